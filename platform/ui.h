@@ -1,0 +1,35 @@
+#pragma once
+// The few user-interface services that the logic needs from Windows: message boxes, the beep, processing the
+// program's pending window events, the program's own text resources and folder.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class MessageIcon { None, Error };
+// Program: modal to the program's active window. System: system-modal, stays above every window.
+enum class MessageScope { Program, System };
+
+// Shows a modal box with an OK button and returns when the user has closed it. Window events of the
+// program go on being processed while it is open.
+void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon,
+                 MessageScope scope = MessageScope::Program);
+void Beep();
+
+// Handles every pending window event of this thread. Returns false once a quit request was seen; the
+// request is posted again so that the program's own loop ends too.
+bool ProcessPendingEvents();
+// Keeps handling window events until `seconds` have passed, so the program answers at once throughout.
+// Returns false (early) when a quit request was seen, which is posted again.
+bool WaitProcessingEvents(double seconds);
+// A filter that sees each message first (keyboard navigation of the program's dialogs); returns true when it
+// has handled the message. `msg` is the Win32 MSG.
+using MessageFilter = bool (*)(void* msg);
+void SetMessageFilter(MessageFilter filter);
+
+// Text resource `id` of the program (114 is "「ミルノア」"); empty when it is missing.
+std::wstring TextResource(unsigned id);
+// The folder that holds the program's executable, without a trailing backslash.
+std::wstring AppDirectory();
+
+}  // namespace platform

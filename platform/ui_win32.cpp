@@ -1,0 +1,79 @@
+#include "platform/ui.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+MessageFilter g_filter = nullptr;
+
+// Dispatches one message; false when it was the quit request, which is posted again for the outer loop.
+bool DispatchOne(MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
+  if (g_filter && g_filter(&msg)) return true;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+}  // namespace
+
+void SetMessageFilter(MessageFilter filter) { g_filter = filter; }
+
+void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon, MessageScope scope) {
+  UINT flags = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0);
+  HWND owner = nullptr;
+  if (scope == MessageScope::System) {
+    flags |= MB_SYSTEMMODAL;
+  } else {
+    owner = GetActiveWindow();
+    flags |= owner ? MB_APPLMODAL : MB_TASKMODAL;
+  }
+  const std::wstring text_z(text), title_z(title);
+  MessageBoxW(owner, text_z.c_str(), title_z.c_str(), flags);
+}
+
+void Beep() { MessageBeep(MB_OK); }
+
+bool ProcessPendingEvents() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!DispatchOne(msg)) return false;
+  }
+  return true;
+}
+
+bool WaitProcessingEvents(double seconds) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0 + 0.5);
+  for (;;) {
+    if (!ProcessPendingEvents()) return false;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return true;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+}
+
+std::wstring TextResource(unsigned id) {
+  const wchar_t* text = nullptr;
+  const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring{};
+}
+
+std::wstring AppDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return L".";
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+}  // namespace platform

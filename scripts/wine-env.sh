@@ -1,0 +1,26 @@
+# Sourced by the scripts: the project's own Wine prefix, the Japanese locale, a virtual X display and one
+# persistent wineserver, so that each Wine program starts in a fraction of a second.
+_mirunoa_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX="$_mirunoa_root/build/wine"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=ja_JP.UTF-8
+export LC_ALL=ja_JP.UTF-8
+
+mirunoa_start_display() {
+  # Keeps the caller's display when it has one; otherwise one Xvfb per checkout, reused across calls.
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n=$(( 90 + $(printf '%s' "$_mirunoa_root" | cksum | cut -d' ' -f1) % 400 ))
+  export DISPLAY=":$n"
+  if ! xdpyinfo >/dev/null 2>&1; then
+    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    (setsid Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &)
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+}
+
+mirunoa_start_wineserver() {
+  wineserver -p >/dev/null 2>&1 </dev/null || true
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}

@@ -1,0 +1,3 @@
+#include "settings/AppSettings.h"
+
+AppSettingsRecord AppSettings;

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "platform/ui.h"
+
+// Every exchange with the client and the settings files is Shift_JIS; a rig running under another code page
+// would test something else, so it says so loudly.
+TEST(WineRig, AnsiCodePageIs932) {
+  ASSERT_EQ(platform::AnsiCodePage(), 932u)
+      << "Wine is not running with code page 932: set LANG and LC_ALL to ja_JP.UTF-8 and generate that locale";
+}
+
+TEST(WineRig, ShiftJisConversionMatchesTheHost) {
+  const std::string bytes = platform::ToAnsi(L"東風荘－接続");
+  EXPECT_EQ(bytes, "\x93\x8c\x95\x97\x91\x91\x81\x7c\x90\xda\x91\xb1");
+  EXPECT_EQ(platform::FromAnsi(bytes), L"東風荘－接続");
+  EXPECT_FALSE(platform::FromAnsiStrict("\x81").has_value());
+}
