@@ -1,7 +1,8 @@
 # Sourced by the scripts: the project's own Wine prefix, the Japanese locale, a virtual X display and one
 # persistent wineserver, so that each Wine program starts in a fraction of a second.
 _mirunoa_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX="$_mirunoa_root/build/wine"
+# MIRUNOA_WINEPREFIX gives a separate prefix (and so a separate set of windows) to a second rig on one checkout.
+export WINEPREFIX="${MIRUNOA_WINEPREFIX:-$_mirunoa_root/build/wine}"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -11,7 +12,7 @@ export LC_ALL=ja_JP.UTF-8
 mirunoa_start_display() {
   # Keeps the caller's display when it has one; otherwise one Xvfb per checkout, reused across calls.
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n=$(( 90 + $(printf '%s' "$_mirunoa_root" | cksum | cut -d' ' -f1) % 400 ))
+  local n=$(( 90 + $(printf '%s' "$WINEPREFIX" | cksum | cut -d' ' -f1) % 400 ))
   export DISPLAY=":$n"
   if ! xdpyinfo >/dev/null 2>&1; then
     rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
