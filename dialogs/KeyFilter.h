@@ -1,0 +1,22 @@
+#pragma once
+// The key filter of the user information dialog's ID, password and seconds boxes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The 62 characters an ID or a password may hold.
+inline constexpr std::wstring_view kAccountKeys =
+    L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::wstring_view kDigitKeys = L"0123456789";
+
+// The typed character's code in the ANSI code page: a single byte, or lead byte * 256 + trail byte taken as a
+// signed 16-bit value (negative for every Shift_JIS double-byte character).
+std::int16_t AnsiKeyCode(wchar_t typed);
+
+// Returns `code` when its character is in AppSettings.AllowedKeys or it is Backspace (8) or Enter (13);
+// otherwise beeps and returns 0.
+std::int16_t FilterKeyAscii(std::int16_t code);
+
+// Text pasted into a filtered box keeps only the characters that `allowed` holds, so a paste cannot slip past
+// the filter. Sets `dropped` when anything was removed.
+std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped);

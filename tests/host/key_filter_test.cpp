@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/KeyFilter.h"
+#include "settings/AppSettings.h"
+
+namespace platform {
+unsigned HostBeepCount();
+}
+
+namespace {
+
+struct KeyCase {
+  const char* what;
+  std::wstring_view allowed;
+  std::int16_t code;
+  bool kept;
+};
+
+std::int16_t Code(wchar_t c) { return AnsiKeyCode(c); }
+
+TEST(FilterKeyAscii, KeepsOnlyTheAllowedSetBackspaceAndEnter) {
+  const KeyCase cases[] = {
+      {"lower-case letter", kAccountKeys, Code(L'a'), true},
+      {"upper-case letter", kAccountKeys, Code(L'Z'), true},
+      {"digit", kAccountKeys, Code(L'7'), true},
+      {"hyphen", kAccountKeys, Code(L'-'), false},
+      {"underscore", kAccountKeys, Code(L'_'), false},
+      {"hash", kAccountKeys, Code(L'#'), false},
+      {"blank", kAccountKeys, Code(L' '), false},
+      {"full-width letter", kAccountKeys, Code(L'Ａ'), false},
+      {"double-byte kanji from the input method", kAccountKeys, Code(L'東'), false},
+      {"half-width katakana", kAccountKeys, Code(L'ｱ'), false},
+      {"Ctrl+V", kAccountKeys, 22, false},
+      {"Ctrl+C", kAccountKeys, 3, false},
+      {"Esc", kAccountKeys, 27, false},
+      {"NUL", kAccountKeys, 0, false},
+      {"Backspace", kAccountKeys, 8, true},
+      {"Enter", kAccountKeys, 13, true},
+      {"digit in the seconds box", kDigitKeys, Code(L'5'), true},
+      {"letter in the seconds box", kDigitKeys, Code(L'a'), false},
+      {"Backspace in the seconds box", kDigitKeys, 8, true},
+  };
+  for (const auto& c : cases) {
+    AppSettings.AllowedKeys = std::wstring(c.allowed);
+    const unsigned beeps = platform::HostBeepCount();
+    const std::int16_t result = FilterKeyAscii(c.code);
+    EXPECT_EQ(result, c.kept ? c.code : 0) << c.what;
+    // A refused key is heard, a kept one is not.
+    EXPECT_EQ(platform::HostBeepCount() - beeps, c.kept ? 0u : 1u) << c.what;
+  }
+}
+
+TEST(FilterKeyAscii, DoubleByteCodesAreNegativeAsTheClientSeesThem) {
+  EXPECT_EQ(AnsiKeyCode(L'東'), static_cast<std::int16_t>(0x938C));
+  EXPECT_LT(AnsiKeyCode(L'東'), 0);
+  EXPECT_EQ(AnsiKeyCode(L'ｱ'), 0xB1);
+}
+
+TEST(FilterPastedText, KeepsOnlyAllowedCharacters) {
+  bool dropped = true;
+  EXPECT_EQ(FilterPastedText(L"abc123", kAccountKeys, dropped), L"abc123");
+  EXPECT_FALSE(dropped);
+  EXPECT_EQ(FilterPastedText(L"ab-c 1_2\r\n東3", kAccountKeys, dropped), L"abc123");
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(FilterPastedText(L"9x9", kDigitKeys, dropped), L"99");
+  EXPECT_TRUE(dropped);
+}
+
+}  // namespace
