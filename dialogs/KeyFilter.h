@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ansi_code.h"
+
 // The 62 characters an ID or a password may hold.
 inline constexpr std::wstring_view kAccountKeys =
     L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr std::wstring_view kDigitKeys = L"0123456789";
 
-// The typed character's code in the ANSI code page: a single byte, or lead byte * 256 + trail byte taken as a
-// signed 16-bit value (negative for every Shift_JIS double-byte character).
-std::int16_t AnsiKeyCode(wchar_t typed);
+// The typed character's code as the filter takes it: its code in the ANSI code page (negative for every
+// Shift_JIS double-byte character).
+inline std::int16_t AnsiKeyCode(wchar_t typed) { return platform::AnsiCode(typed); }
 
 // Returns `code` when its character is in AppSettings.AllowedKeys or it is Backspace (8) or Enter (13);
 // otherwise beeps and returns 0.

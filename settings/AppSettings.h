@@ -19,6 +19,7 @@ class AccountTexts {
     assert(number >= 1 && number <= kAccountCount);
     return texts_[static_cast<size_t>(number - 1)];
   }
+  friend bool operator==(const AccountTexts&, const AccountTexts&) = default;
 
  private:
   std::array<std::wstring, kAccountCount> texts_{};
@@ -38,6 +39,8 @@ struct AppSettingsRecord {
   std::wstring ClientPath;     // found in the registry at run time; never saved
   std::int32_t WindowX = 0;    // main window's left edge at its last close, twips
   std::int32_t WindowY = 0;    // main window's top edge at its last close, twips
+
+  friend bool operator==(const AppSettingsRecord&, const AppSettingsRecord&) = default;
 };
 
 extern AppSettingsRecord AppSettings;

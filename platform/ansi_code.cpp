@@ -1,0 +1,27 @@
+#include "platform/ansi_code.h"
+
+#include <string>
+
+#include "platform/text.h"
+
+namespace platform {
+
+std::int16_t AnsiCode(wchar_t character) {
+  const std::string bytes = ToAnsi(std::wstring_view(&character, 1));
+  const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+  if (bytes.size() == 1) return static_cast<std::int16_t>(byte(0));
+  if (bytes.size() == 2) return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(0) << 8 | byte(1)));
+  return 0;
+}
+
+std::optional<wchar_t> CharacterOfAnsiCode(std::uint16_t code) {
+  std::string bytes;
+  if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
+  bytes.push_back(static_cast<char>(code & 0xFF));
+  const std::optional<std::wstring> text = FromAnsiStrict(bytes);
+  // A pair of two single-byte characters ("AB") is no double-byte character.
+  if (!text || text->size() != 1) return std::nullopt;
+  return (*text)[0];
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// The conversion of the older version's settings file "kavren.ini", run once at start-up when "config.ini" is
+// missing.
+#include <string_view>
+
+#include "settings/AppSettings.h"
+
+// When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read is passed
+// over without a word.
+void MigrateOldConfig();
+// Reads "kavren.ini" into AppSettings and writes "config.ini" from it; nothing changes when it cannot be read.
+void ImportOldConfig();
+
+// Applies one line of "kavren.ini" (without its line end) to `record`; a line it does not know, or a number
+// that does not read, leaves the record as it was.
+void ApplyOldConfigLine(std::wstring_view line, AppSettingsRecord& record);

@@ -1,0 +1,26 @@
+#include "platform/textfile.h"
+#include "platform/ui.h"
+#include "settings/OldConfig.h"
+#include "settings/SettingsStore.h"
+
+void MigrateOldConfig() {
+  if (platform::FileExists(SettingsFilePath(L"config.ini"))) return;
+  const std::wstring old_file = SettingsFilePath(L"kavren.ini");
+  if (!platform::FileExists(old_file)) return;
+  // Announcing a conversion that cannot happen would only repeat at every start.
+  if (!platform::AnsiTextFile(old_file).IsOpen()) return;
+  platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", L"ミルノア",
+                        platform::MessageIcon::None);
+  ImportOldConfig();
+}
+
+void ImportOldConfig() {
+  platform::AnsiTextFile file(SettingsFilePath(L"kavren.ini"));
+  if (!file.IsOpen()) return;
+  AppSettingsRecord imported = AppSettings;
+  // An empty line ends the reading, as it always has: the lines after it are not read.
+  while (!file.AtEndOfLine()) ApplyOldConfigLine(file.ReadLine(), imported);
+  if (file.Failed()) return;
+  AppSettings = std::move(imported);
+  SaveConfig();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The settings file "config.ini": AppSettings to and from the file, one profile call for each key.
+#include <string>
+#include <string_view>
+
+// Fills every saved field of AppSettings from "config.ini"; a missing file or key gives the defaults.
+void LoadConfig();
+// Writes every saved field of AppSettings to "config.ini". A save that fails leaves the file as it was.
+void SaveConfig();
+
+// The text without its trailing run of ASCII blanks, ideographic spaces and NULs.
+std::wstring TrimTrailingBlanks(std::wstring_view text);
+// Whether `text` begins with `word`, ASCII letters compared without regard to case (the settings files' key
+// words and flags; no other folding, so full-width letters never match).
+bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view word);
+
+// The folder that holds "config.ini" and "kavren.ini": the program's own folder, unless a test has set an
+// absolute folder of its own here. An empty folder means the program's own again.
+void SetSettingsFolder(std::wstring folder);
+// The absolute path of the settings file `name` in that folder.
+std::wstring SettingsFilePath(std::wstring_view name);

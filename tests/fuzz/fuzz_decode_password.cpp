@@ -1,0 +1,26 @@
+// DecodePassword on whatever a settings file may hold, and the round trip of the encoder on the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/text.h"
+#include "settings/PasswordScrambler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::wstring stored = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::wstring decoded = DecodePassword(stored);
+
+  // Characters that survive the code page come back unchanged from their scrambled form.
+  bool representable = true;
+  for (const wchar_t c : stored) representable = representable && platform::FromAnsi(platform::ToAnsi(
+                                                                       std::wstring_view(&c, 1))) == std::wstring(1, c);
+  if (representable && !stored.empty() && DecodePassword(*EncodePassword(stored)) != stored) std::abort();
+
+  // A value that decoded gives one character per piece, and scrambling it again decodes to the same.
+  if (decoded != stored && !decoded.empty()) {
+    const std::optional<std::wstring> again = EncodePassword(decoded);
+    if (!again || DecodePassword(*again) != decoded) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,355 @@
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <sstream>
+#include <vector>
+
+#include "platform/handle_win32.h"
+#include "platform/text.h"
+#include "settings/PasswordScrambler.h"
+#include "tests/settings_records.h"
+#include "tests/wine/settings_folder.h"
+
+namespace {
+
+using SettingsStore = SettingsFolderTest;
+
+std::string Sjis(const std::wstring& text) { return platform::ToAnsi(text); }
+
+// The file's lines without their line ends, blank lines left out (Wine drops them when it rewrites a file).
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(SettingsStore, MissingFileGivesTheDefaultsAndCreatesNothing) {
+  AppSettings = SampleRecord();
+  LoadConfig();
+  AppSettingsRecord expected;
+  expected.TimeOutSec = 20;
+  expected.IDKeys = L"ids";
+  expected.PasswordKeys = L"pw";
+  expected.AllowedKeys = L"ak";
+  expected.ClientPath = L"C:\\mj\\mj.exe";
+  EXPECT_EQ(AppSettings, expected);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(SettingsStore, ReadsShiftJisValuesAndCutsTheirTrailingBlanks) {
+  WriteBytes(L"config.ini", Sjis(L"[TimeOut]\r\nTimeOutSec=0\r\n"
+                                 L"[LastConnect]\r\nHost=3\r\nUser=-1\r\n"
+                                 L"[WindowPosition]\r\nX=1440\r\nY=abc\r\n"
+                                 L"[Users]\r\nName1=東風 太郎\u3000\u3000\r\nID1=ｱｲｳ   \r\nPassWord1=&H842D&H23E\r\n"
+                                 L"Name2=\"  quoted  \"\r\nPassWord2=secret\r\nPassWord3=x\r\n"
+                                 L"name4=lower-case key\r\nID4=\r\n"));
+  LoadConfig();
+  AppSettingsRecord expected;
+  expected.LastHost = 3;
+  expected.LastUser = -1;
+  expected.WindowX = 1440;
+  expected.AccountName[1] = L"東風 太郎";
+  expected.AccountID[1] = L"ｱｲｳ";
+  expected.AccountPass[1] = L"あｱ";
+  expected.AccountName[2] = L"  quoted";
+  expected.AccountPass[2] = L"secret";  // clear text in the file is used as it stands
+  expected.AccountName[4] = L"lower-case key";
+  EXPECT_EQ(AppSettings, expected);
+}
+
+TEST_F(SettingsStore, TimeOutFlagIsTrueWhenTheValueBeginsWithTrue) {
+  const std::pair<const char*, bool> cases[] = {
+      {"TimeOutFlag=True", true},   {"TimeOutFlag=TRUE", true},    {"TimeOutFlag=true", true},
+      {"timeoutflag=tRuE", true},   {"TimeOutFlag=TRUEish", true}, {"TimeOutFlag= true ", true},
+      {"TimeOutFlag=\"true\"", true}, {"TimeOutFlag=False", false}, {"TimeOutFlag=1", false},
+      {"TimeOutFlag=-1", false},    {"TimeOutFlag=", false},       {"TimeOutFlag=tru", false},
+      {"TimeOutFlag=T RUE", false}, {"TimeOutFlag=\x82\x94\x82\x92\x82\x95\x82\x85", false},  // full-width
+      {"Other=True", false},  // no such key
+  };
+  for (const auto& [line, flag] : cases) {
+    SCOPED_TRACE(line);
+    WriteBytes(L"config.ini", std::string("[TimeOut]\r\n") + line + "\r\n");
+    AppSettings.TimeOutFlag = !flag;
+    LoadConfig();
+    EXPECT_EQ(AppSettings.TimeOutFlag, flag);
+  }
+}
+
+TEST_F(SettingsStore, TimeOutSecDefaultsOnlyWhenTheKeyIsMissing) {
+  const std::pair<const char*, int> cases[] = {
+      {"TimeOutSec=0", 0}, {"TimeOutSec=45", 45}, {"TimeOutSec=-5", -5}, {"TimeOutSec=12abc", 12},
+      {"TimeOutSec=abc", 0}, {"Other=1", 20},
+  };
+  for (const auto& [line, seconds] : cases) {
+    SCOPED_TRACE(line);
+    WriteBytes(L"config.ini", std::string("[TimeOut]\r\n") + line + "\r\n");
+    LoadConfig();
+    EXPECT_EQ(AppSettings.TimeOutSec, seconds);
+  }
+}
+
+TEST_F(SettingsStore, HugeTimeOutSecLoadsAndSavesBackWhatWasRead) {
+  WriteBytes(L"config.ini", "[TimeOut]\r\nTimeOutSec=99999999999999999999\r\n");
+  LoadConfig();
+  const int loaded = AppSettings.TimeOutSec;
+  SaveConfig();
+  AppSettings = {};
+  LoadConfig();
+  EXPECT_EQ(AppSettings.TimeOutSec, loaded);
+}
+
+TEST_F(SettingsStore, TextValuesArriveAsTheirFirst254Bytes) {
+  const std::wstring kanji(200, L'漢');
+  WriteBytes(L"config.ini", Sjis(L"[Users]\r\nName1=" + std::wstring(300, L'a') + L"\r\nName2=" + kanji +
+                                 L"\r\nName3=a" + kanji + L"\r\n"));
+  LoadConfig();
+  EXPECT_EQ(AppSettings.AccountName[1], std::wstring(254, L'a'));
+  EXPECT_EQ(AppSettings.AccountName[2], std::wstring(127, L'漢'));
+  // The cut would split a character: the character goes whole.
+  EXPECT_EQ(AppSettings.AccountName[3], L"a" + std::wstring(126, L'漢'));
+}
+
+TEST_F(SettingsStore, AFreshFileHoldsTheKeysInTheirOrderAndNoKeyForAnEmptyPassword) {
+  AppSettings = SampleRecord();
+  AppSettings.AccountPass[2] = L"";
+  AppSettings.AccountPass[3] = L"x";
+  AppSettings.AccountName[4] = L"";
+  AppSettings.AccountID[4] = L"";
+  AppSettings.AccountPass[5] = L"";
+  SaveConfig();
+  const std::optional<std::string> file = ReadBytes(L"config.ini");
+  ASSERT_TRUE(file.has_value());
+  const std::vector<std::string> expected = {
+      "[TimeOut]",
+      "TimeOutSec=45",
+      "TimeOutFlag=True",
+      "[LastConnect]",
+      "Host=3",
+      "User=2",
+      "[Users]",
+      Sjis(L"Name1=東風 太郎"),
+      "ID1=id1",
+      "PassWord1=" + Sjis(*EncodePassword(L"pass東ｱ!1")),
+      Sjis(L"Name2=ﾊﾝｶｸ"),
+      "ID2=id2",
+      Sjis(L"Name3=三郎"),
+      "ID3=id3",
+      "PassWord3=&H205",
+      "Name4=",
+      "ID4=",
+      "PassWord4=" + Sjis(*EncodePassword(L"pass東ｱ!4")),
+      "Name5=Five",
+      "ID5=id5",
+      "[WindowPosition]",
+      "X=-1440",
+      "Y=2880",
+  };
+  EXPECT_EQ(Lines(*file), expected);
+  EXPECT_FALSE(IsFile(L"config.ini.tmp"));
+}
+
+TEST_F(SettingsStore, SaveAndLoadKeepEverySavedFieldAndTouchNoOther) {
+  AppSettings = SampleRecord();
+  SaveConfig();
+  // A second save over the first, as an exit that waits for a sign-in makes.
+  AppSettings.AccountName[5] = L"五郎";
+  AppSettings.AccountPass[1] = L"";
+  AppSettings.LastHost = 1;
+  SaveConfig();
+  const AppSettingsRecord saved = AppSettings;
+  AppSettingsRecord expected = saved;
+  expected.IDKeys = expected.PasswordKeys = expected.AllowedKeys = expected.ClientPath = L"other";
+  AppSettings = {};
+  AppSettings.IDKeys = AppSettings.PasswordKeys = AppSettings.AllowedKeys = AppSettings.ClientPath = L"other";
+  LoadConfig();
+  EXPECT_EQ(AppSettings, expected);
+}
+
+TEST_F(SettingsStore, SaveRemovesThePasswordKeyOfAnEmptyPasswordAndKeepsWhatItDoesNotKnow) {
+  WriteBytes(L"config.ini",
+             "; kept by hand\r\n[Extra]\r\nfoo=bar\r\n[Users]\r\nNote=hello\r\nName1=old\r\nPassWord1=&H1CE\r\n");
+  AppSettings.AccountName[1] = L"n";
+  AppSettings.AccountID[1] = L"i";
+  SaveConfig();
+  const std::vector<std::string> lines = Lines(ReadBytes(L"config.ini").value_or(""));
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("; kept by hand"));
+  EXPECT_TRUE(has("[Extra]"));
+  EXPECT_TRUE(has("foo=bar"));
+  EXPECT_TRUE(has("Note=hello"));
+  EXPECT_TRUE(has("Name1=n"));
+  EXPECT_TRUE(has("ID1=i"));
+  for (const std::string& line : lines) EXPECT_NE(line.rfind("PassWord", 0), 0u) << line;
+  LoadConfig();
+  EXPECT_EQ(AppSettings.AccountPass[1], L"");
+}
+
+TEST_F(SettingsStore, AFailedSaveLeavesTheOldFileByteForByteAndNoWorkingCopy) {
+  const std::string old = "[Users]\r\nName1=old\r\n  odd  =  spacing  \r\n\r\n[TimeOut]\r\nTimeOutSec=7\r\n";
+  WriteBytes(L"config.ini", old);
+  AppSettings = SampleRecord();
+  {
+    // Another program holds the file without letting it be replaced.
+    const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    SaveConfig();
+  }
+  EXPECT_EQ(ReadBytes(L"config.ini"), old);
+  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+}
+
+TEST_F(SettingsStore, ASaveThatCannotWriteLeavesNothingBehind) {
+  // A folder in place of the file.
+  std::filesystem::create_directory(PathOf(L"config.ini"));
+  AppSettings = SampleRecord();
+  SaveConfig();
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf(L"config.ini")));
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf(L"config.ini")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+  LoadConfig();
+  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+  EXPECT_EQ(AppSettings.AccountName[1], L"");
+
+  // A folder that does not exist.
+  SetSettingsFolder(PathOf(L"missing"));
+  SaveConfig();
+  EXPECT_FALSE(std::filesystem::exists(PathOf(L"missing")));
+}
+
+TEST_F(SettingsStore, ALeftoverWorkingCopyIsRemoved) {
+  WriteBytes(L"config.ini.tmp", "[Users]\r\nName1=from a save that was cut off\r\nJunk=1\r\n");
+  AppSettings.AccountName[1] = L"now";
+  SaveConfig();
+  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+  const std::string file = ReadBytes(L"config.ini").value_or("");
+  EXPECT_NE(file.find("Name1=now"), std::string::npos);
+  EXPECT_EQ(file.find("Junk"), std::string::npos);
+}
+
+TEST_F(SettingsStore, WhereNoWorkingCopyCanBeMadeTheSaveWritesInPlace) {
+  std::filesystem::create_directory(PathOf(L"config.ini.tmp"));
+  AppSettings.AccountName[1] = L"first";
+  SaveConfig();  // creates the file
+  WriteBytes(L"config.ini", ReadBytes(L"config.ini").value_or("") + "[Extra]\r\nkept=1\r\n");
+  AppSettings.AccountName[1] = L"second";
+  SaveConfig();  // rewrites it
+  const std::string file = ReadBytes(L"config.ini").value_or("");
+  EXPECT_NE(file.find("Name1=second"), std::string::npos);
+  EXPECT_NE(file.find("kept=1"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf(L"config.ini.tmp")));
+}
+
+std::wstring SidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return {};
+  const std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(text, &LocalFree);
+  return text;
+}
+
+std::vector<BYTE> CurrentUserSid() {
+  platform::UniqueKernelHandle token;
+  BYTE user[256];
+  DWORD size = sizeof user;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()) ||
+      !GetTokenInformation(token.get(), TokenUser, user, size, &size)) {
+    return {};
+  }
+  const auto* sid = static_cast<const BYTE*>(reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+  return std::vector<BYTE>(sid, sid + GetLengthSid(const_cast<BYTE*>(sid)));
+}
+
+struct AccessList {
+  bool is_protected = false;
+  size_t entries = 0;
+  std::vector<std::wstring> allowed_full;  // who may do everything, sorted
+};
+
+std::optional<AccessList> ReadAccessList(const std::wstring& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  const std::unique_ptr<void, decltype(&LocalFree)> owner(descriptor, &LocalFree);
+  AccessList list;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!dacl || !GetSecurityDescriptorControl(descriptor, &control, &revision)) return std::nullopt;
+  list.is_protected = (control & SE_DACL_PROTECTED) != 0;
+  list.entries = dacl->AceCount;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) return std::nullopt;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS) {
+      list.allowed_full.push_back(SidText(&allowed->SidStart));
+    }
+  }
+  std::sort(list.allowed_full.begin(), list.allowed_full.end());
+  return list;
+}
+
+// Whether the file system keeps a protected access list as it was set. Wine's does not: it turns the list into
+// Unix mode bits and reports a list made up from them.
+bool KeepsAccessLists(const std::wstring& scratch) {
+  const std::vector<BYTE> user = CurrentUserSid();
+  BYTE buffer[512];
+  auto* acl = reinterpret_cast<PACL>(buffer);
+  if (user.empty() || !InitializeAcl(acl, sizeof buffer, ACL_REVISION) ||
+      !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, const_cast<BYTE*>(user.data()))) {
+    return false;
+  }
+  std::wstring name = scratch;
+  if (SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, acl, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::optional<AccessList> list = ReadAccessList(scratch);
+  return list && list->is_protected && list->entries == 1;
+}
+
+// The file holds the passwords: only the user, SYSTEM and the Administrators may open it, whatever the folder
+// allows, both when a save creates it and when it replaces it.
+TEST_F(SettingsStore, TheSavedFileIsOpenToTheUserSystemAndAdministratorsAlone) {
+  WriteBytes(L"scratch", "");
+  if (!KeepsAccessLists(PathOf(L"scratch"))) GTEST_SKIP() << "this file system keeps no access lists";
+  std::vector<std::wstring> expected = {SidText(CurrentUserSid().data()), L"S-1-5-18", L"S-1-5-32-544"};
+  std::sort(expected.begin(), expected.end());
+  for (const char* when : {"created", "replaced"}) {
+    SCOPED_TRACE(when);
+    SaveConfig();
+    const std::optional<AccessList> list = ReadAccessList(PathOf(L"config.ini"));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(list->is_protected);
+    EXPECT_EQ(list->entries, 3u);
+    EXPECT_EQ(list->allowed_full, expected);
+  }
+}
+
+TEST_F(SettingsStore, BadFilesLoadWithoutHarm) {
+  const std::string cases[] = {
+      "[Users]\r\nName1=\x81\r\nID1=\xff\xfe\x80\xa0\x81\x7f\r\nPassWord1=\x82&H1CE\r\n",
+      Bytes("\xff\xfe[\0U\0s\0e\0r\0s\0]\0\r\0\n\0"),
+      Bytes("[Users]\r\nName1=a\0b\r\n\0\0\0\x01\x02[TimeOut]\r\nTimeOutSec=5\r\n"),
+      "[Users]\r\nName1=" + std::string(1 << 20, 'x') + "\r\nID1=after\r\n",
+      std::string(1 << 20, '\x82'),
+  };
+  for (const std::string& bytes : cases) {
+    WriteBytes(L"config.ini", bytes);
+    LoadConfig();
+    EXPECT_LE(platform::ToAnsi(AppSettings.AccountName[1]).size(), 254u);
+  }
+  EXPECT_EQ(AppSettings.AccountName[1], L"");
+  std::filesystem::remove(PathOf(L"config.ini"));
+  std::filesystem::create_directory(PathOf(L"config.ini"));
+  LoadConfig();
+  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+}
+
+}  // namespace
