@@ -1,0 +1,187 @@
+#include "standin/client.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace standin {
+
+namespace {
+constexpr char kClassName[] = "MjTonpusoDefEx";
+constexpr UINT_PTR kDialogTimer = 1;
+constexpr UINT_PTR kFirstAnswerTimer = 100;
+constexpr UINT kPruneBoxes = WM_APP + 1;
+}  // namespace
+
+Client::Client(const Log& log, Scenario scenario)
+    : log_(log), scenario_(std::move(scenario)), nextTimer_(kFirstAnswerTimer) {}
+
+bool Client::Start(int show) {
+  // A slow start-up: no window and no message handling yet.
+  if (scenario_.start == StartMode::Busy) Sleep(scenario_.startMs);
+
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = &Client::Proc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExA(&windowClass);
+  const std::string title = platform::ToAnsi(L"東風荘");
+  // Top left, clear of the centred dialogs: on a display without a window manager Wine leaves a window that
+  // covers the shown main window black in screenshots.
+  CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 480, 320, nullptr, nullptr, instance, this);
+  if (!main_.Get()) return false;
+  ShowWindow(main_.Get(), show);
+  UpdateWindow(main_.Get());
+  log_.Event("main-window shown");
+
+  if (scenario_.start == StartMode::Dialog || scenario_.start == StartMode::Busy) OpenConnectDialog();
+  if (scenario_.start == StartMode::Delayed) SetTimer(main_.Get(), kDialogTimer, scenario_.startMs, nullptr);
+  for (const std::wstring& text : scenario_.startErrors) ShowErrorBox(text);
+  return true;
+}
+
+bool Client::HandleDialogMessage(MSG& msg) {
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (!root) return false;
+  const auto isRoot = [root](const auto& box) { return box->Handle() == root; };
+  const bool ours = (connect_ && connect_->Handle() == root) || std::any_of(boxes_.begin(), boxes_.end(), isRoot);
+  return ours && IsDialogMessageA(root, &msg);
+}
+
+LRESULT CALLBACK Client::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<Client*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->main_.Reset(hwnd);
+  }
+  auto* self = reinterpret_cast<Client*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  return self ? self->Handle(message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT Client::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND hwnd = main_.Get();
+  switch (message) {
+    case WM_TIMER:
+      KillTimer(hwnd, wParam);
+      OnTimer(wParam);
+      return 0;
+    case kPruneBoxes:
+      boxes_.remove_if([](const auto& box) { return !box->Handle(); });
+      return 0;
+    case WM_CLOSE:
+      log_.Event("main-window WM_CLOSE");
+      main_.Reset();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      main_.Forget();
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void Client::OnTimer(UINT_PTR id) {
+  if (id == kDialogTimer) {
+    OpenConnectDialog();
+    return;
+  }
+  const auto found = due_.find(id);
+  if (found == due_.end()) return;
+  const Answer answer = std::move(found->second);
+  due_.erase(found);
+  Perform(answer);
+}
+
+void Client::OpenConnectDialog() {
+  connect_ = std::make_unique<ConnectDialog>(main_.Get(), scenario_.server, log_, [this](int id) { OnPress(id); });
+  if (!connect_->Handle()) return;
+  ShowWindow(connect_->Handle(), SW_SHOW);
+  log_.Event("dialog shown");
+}
+
+// Runs inside the button's own WM_LBUTTONUP, which the sender waits for: only a hang may block here.
+void Client::OnPress(int id) {
+  if (id == kGiveUp) {
+    log_.Event(attemptPending_ ? "attempt given-up" : "attempt none");
+    attemptPending_ = false;
+    return;
+  }
+  attemptPending_ = true;
+  Answer answer;
+  if (!scenario_.presses.empty()) {
+    answer = std::move(scenario_.presses.front());
+    scenario_.presses.pop_front();
+  }
+  const char* kind = AnswerName(answer.kind);
+  switch (answer.kind) {
+    case AnswerKind::Error:
+    case AnswerKind::MsgBox:
+      log_.Event("answer", kind, answer.text);
+      break;
+    case AnswerKind::LateText:
+      log_.Event("answer", kind, answer.ms, answer.text);
+      break;
+    case AnswerKind::Hang:
+      log_.Event("answer", kind, answer.ms / 1000);
+      Sleep(answer.ms);
+      log_.Event("hang over");
+      return;
+    case AnswerKind::Pending:
+      log_.Event("answer", kind);
+      return;
+    case AnswerKind::Success:
+    case AnswerKind::Exit:
+      log_.Event("answer", kind);
+      break;
+  }
+  const UINT_PTR timer = nextTimer_++;
+  due_.emplace(timer, std::move(answer));
+  SetTimer(main_.Get(), timer, scenario_.answerDelayMs, nullptr);
+}
+
+void Client::Perform(const Answer& answer) {
+  switch (answer.kind) {
+    case AnswerKind::Error:
+      ShowErrorBox(answer.text);
+      break;
+    case AnswerKind::LateText:
+      ShowErrorBox(L"").SetTextLater(answer.ms, platform::ToAnsi(answer.text));
+      break;
+    case AnswerKind::MsgBox: {
+      log_.Event("msgbox shown", answer.text);
+      const int result = MessageBoxA(main_.Get(), platform::ToAnsi(answer.text).c_str(),
+                                     platform::ToAnsi(L"エラー").c_str(), MB_OK | MB_ICONERROR);
+      log_.Event("msgbox closed", result);
+      break;
+    }
+    case AnswerKind::Success:
+      connect_.reset();
+      attemptPending_ = false;
+      log_.Event("signed-in");
+      break;
+    case AnswerKind::Exit:
+      log_.Event("exit crash");
+      ExitProcess(3);
+    case AnswerKind::Pending:
+    case AnswerKind::Hang:
+      break;
+  }
+}
+
+ErrorBox& Client::ShowErrorBox(const std::wstring& text) {
+  const HWND hwnd = main_.Get();
+  auto box = std::make_unique<ErrorBox>(hwnd, platform::ToAnsi(text), log_,
+                                        [hwnd] { PostMessageA(hwnd, kPruneBoxes, 0, 0); });
+  ShowWindow(box->Handle(), SW_SHOW);
+  log_.Event("errorbox shown", text);
+  boxes_.push_back(std::move(box));
+  return *boxes_.back();
+}
+
+}  // namespace standin
