@@ -1,0 +1,86 @@
+// Where the client is installed, and starting it.
+#include <memory>
+
+#include "login/AsciiCase.h"
+#include "login/LoginPace.h"
+#include "login/clsLogin.h"
+#include "platform/text.h"
+#include "settings/AppSettings.h"
+
+namespace {
+
+constexpr std::wstring_view kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
+constexpr std::wstring_view kUninstallValue = L"UninstallString";
+constexpr std::wstring_view kFault = L"Fault";
+constexpr std::wstring_view kSetupName = L"Setup.exe";
+constexpr std::wstring_view kClientName = L"mj.exe";
+constexpr std::uint32_t kRegSz = 1;
+constexpr std::uint32_t kRegBinary = 3;
+constexpr std::uint32_t kRegDword = 4;
+
+// A registry value taken as text: a number as its decimal digits, bytes as UTF-16 code units, low byte first.
+struct AsText {
+  std::wstring operator()(const std::wstring& text) const { return text; }
+  std::wstring operator()(std::uint32_t number) const { return std::to_wstring(number); }
+  std::wstring operator()(const std::vector<std::uint8_t>& bytes) const {
+    std::wstring text;
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+      const unsigned high = i + 1 < bytes.size() ? bytes[i + 1] : 0u;
+      text += static_cast<wchar_t>(bytes[i] | high << 8);
+    }
+    return text;
+  }
+};
+
+// The executable to start: the path as found, without the quotation marks an uninstall command may carry.
+std::wstring ProgramFile(const std::wstring& path) {
+  std::wstring file;
+  for (const wchar_t c : path) {
+    if (c != L'"') file += c;
+  }
+  return file;
+}
+
+}  // namespace
+
+bool clsLogin::FindClientPath() {
+  const std::wstring value = std::visit(
+      AsText{}, ReadRegistryValue(platform::RegistryRoot::LocalMachine, kUninstallKey, kUninstallValue,
+                                  std::wstring(kFault)));
+  if (value == kFault) return false;
+  const size_t setup = ascii_case::Find(value, kSetupName);
+  if (setup == std::wstring::npos) return false;
+  AppSettings.ClientPath = value.substr(0, setup) + std::wstring(kClientName);
+  return true;
+}
+
+clsLogin::RegistryValue clsLogin::ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
+                                                    std::wstring_view ValueName, const RegistryValue& DefaultValue) {
+  const std::optional<platform::RegistryData> data = platform_.QueryRegistryValue(RootKey, SubKey, ValueName);
+  if (!data) return DefaultValue;
+  const std::vector<std::uint8_t>& bytes = data->bytes;
+  switch (data->type) {
+    case kRegSz:
+      return CutAtNull(platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    case kRegBinary:
+      return bytes;
+    case kRegDword: {
+      std::uint32_t number = 0;
+      for (size_t i = 0; i < 4 && i < bytes.size(); ++i) number |= std::uint32_t{bytes[i]} << (8 * i);
+      return number;
+    }
+    default:
+      return DefaultValue;
+  }
+}
+
+std::wstring clsLogin::CutAtNull(const std::wstring& Text) { return Text.substr(0, Text.find(L'\0')); }
+
+// False when the program cannot be started. A client that never reports ready is waited for a bounded time,
+// then the run goes on; a stop request ends the wait.
+bool clsLogin::StartClient() {
+  const std::unique_ptr<platform::StartedProgram> program = platform_.StartProgram(ProgramFile(AppSettings.ClientPath));
+  if (!program) return false;
+  WaitFor(pace::kClientReadySeconds, [&program] { return program->InputIdle(); });
+  return true;
+}

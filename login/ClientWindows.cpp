@@ -1,0 +1,142 @@
+// How the engine finds and operates the client's windows.
+#include <array>
+#include <algorithm>
+
+#include "login/AsciiCase.h"
+#include "login/ClientInterface.h"
+#include "login/LoginPace.h"
+#include "login/clsLogin.h"
+#include "platform/secret.h"
+#include "platform/text.h"
+#include "settings/AppSettings.h"
+
+namespace {
+
+// Whether an executable path names the client's file.
+bool IsClientImage(std::wstring_view image) {
+  const size_t slash = image.find_last_of(L"\\/");
+  return ascii_case::Equal(slash == std::wstring_view::npos ? image : image.substr(slash + 1), client::kImageName);
+}
+
+}  // namespace
+
+// The first window that belongs to the client's program: a look-alike of another program never gets the secret.
+std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
+  for (platform::TopWindow& window : platform_.FindTopWindows(className, title)) {
+    if (IsClientImage(window.image)) return std::move(window);
+  }
+  return std::nullopt;
+}
+
+platform::WindowHandle clsLogin::FindConnectDialog() {
+  const std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
+  if (!dialog) return platform::WindowHandle::None;
+  run_.client = dialog->process;
+  return dialog->window;
+}
+
+// Only a box of the client's own process is read and closed.
+platform::WindowHandle clsLogin::FindErrorBox() {
+  for (const platform::TopWindow& box : platform_.FindTopWindows({}, client::kErrorTitle)) {
+    if (box.process == run_.client && IsClientImage(box.image)) return box.window;
+  }
+  return platform::WindowHandle::None;
+}
+
+bool clsLogin::ClientMainWindowShown() {
+  return FindClientWindow(client::kMainClass, {}).has_value();
+}
+
+// A dialog is found while it is still being made: before its controls exist and before it is shown.
+bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
+  if (!platform_.IsVisible(dialog)) return false;
+  for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+    if (platform_.DialogItem(dialog, id) == platform::WindowHandle::None) return false;
+  }
+  return true;
+}
+
+std::optional<platform::TopWindow> clsLogin::WaitForConnectDialog() {
+  std::optional<platform::TopWindow> dialog;
+  const bool ready = WaitFor(pace::kConnectDialogSeconds, [this, &dialog] {
+    dialog = FindClientWindow({}, client::kConnectTitle);
+    return dialog && ConnectDialogReady(dialog->window);
+  });
+  return ready ? dialog : std::nullopt;
+}
+
+void clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
+  const platform::WindowHandle list = platform_.DialogItem(hConnectDlg, client::kServerList);
+  // Three steps up reach the first of at most four servers.
+  for (int i = 0; i < 3; ++i) {
+    SendToClient(list, client::kKeyDown, client::kVkUp, 0);
+    SendToClient(list, client::kKeyUp, client::kVkUp, 0);
+  }
+  for (std::int32_t i = 0; i < AppSettings.LastHost; ++i) {
+    platform_.RequestFocus(list);
+    SendToClient(list, client::kKeyDown, client::kVkDown, 0);
+    SendToClient(list, client::kKeyUp, client::kVkDown, 0);
+  }
+  TypeInto(hConnectDlg, client::kIdBox, UserID());
+  TypeInto(hConnectDlg, client::kPasswordBox, Password());
+  Press(hConnectDlg, client::kConnect);
+}
+
+void clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
+  const platform::WindowHandle box = platform_.DialogItem(dialog, id);
+  std::string ansi = platform::ToAnsi(text);
+  SendToClient(box, client::kSetSel, 0, -1);
+  // wParam 0: the client's undo cannot bring the text back.
+  SendToClient(box, client::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(ansi.c_str()));
+  platform::WipeSecret(ansi);
+}
+
+void clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {
+  const platform::WindowHandle button = platform_.DialogItem(dialog, id);
+  platform_.RequestFocus(button);
+  if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
+  SendToClient(button, client::kButtonDown, 0, 0);
+  SendToClient(button, client::kButtonUp, 0, 0);
+}
+
+// A standard message box has only button 1 and no 2; it is closed as a whole, so it is never decided twice.
+void clsLogin::CloseErrorBox(platform::WindowHandle box) {
+  if (platform_.DialogItem(box, client::kCloseError) != platform::WindowHandle::None) {
+    Press(box, client::kCloseError);
+  } else {
+    SendToClient(box, client::kClose, 0, 0);
+  }
+}
+
+// Reads the box's text; a text that is not there yet is read again, within a bound, while the box stays.
+void clsLogin::ReadErrorBox() {
+  run_.strErrorText = ReadErrorText(run_.hErrorBox);
+  if (run_.strErrorText.empty()) {
+    WaitFor(pace::kErrorTextSeconds, [this] {
+      run_.hErrorBox = FindErrorBox();
+      if (run_.hErrorBox == platform::WindowHandle::None) return true;
+      run_.strErrorText = ReadErrorText(run_.hErrorBox);
+      return !run_.strErrorText.empty() || run_.blnDenied;
+    });
+  }
+  if (!run_.strErrorText.empty()) run_.lngErrorKind = ClassifyClientError(run_.strErrorText);
+}
+
+// WM_GETTEXT into 250 NULs, as GetDlgItemTextA would do, but with the send's bound: at most 249 bytes arrive.
+std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
+  std::array<char, client::kErrorTextBytes> buffer{};
+  const std::intptr_t copied = SendToClient(platform_.DialogItem(box, client::kErrorText), client::kGetText,
+                                            buffer.size(), reinterpret_cast<std::intptr_t>(buffer.data()));
+  if (copied <= 0) return {};
+  const size_t length = std::min(static_cast<size_t>(copied), buffer.size() - 1);
+  return CutAtNull(platform::FromAnsi(std::string_view(buffer.data(), length)));
+}
+
+// Once the system has refused a message the client runs with higher rights: nothing more is sent.
+std::intptr_t clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
+  if (run_.blnDenied) return 0;
+  const platform::SendResult result = platform_.Send(window, message, wParam, lParam);
+  if (result.delivery == platform::Delivery::AccessDenied) run_.blnDenied = true;
+  return result.delivery == platform::Delivery::Delivered ? result.value : 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The engine's fixed pace and the bounds of its waits, in seconds.
+namespace pace {
+
+inline constexpr double kPassSeconds = 0.2;             // at the start of every pass
+inline constexpr double kBeforeErrorReadSeconds = 0.2;  // between finding an error box and reading it
+inline constexpr double kBeforeGiveUpSeconds = 0.2;     // between the focus request and the give-up press
+
+inline constexpr double kPollSeconds = 0.05;            // how often a bounded wait looks again
+inline constexpr double kClientReadySeconds = 20.0;     // a started client finishing its start-up
+inline constexpr double kConnectDialogSeconds = 30.0;   // a started client showing its connect dialog
+inline constexpr double kErrorTextSeconds = 3.0;        // an error box whose text keeps reading empty
+inline constexpr double kEndingClientSeconds = 1.0;     // a client without windows whose process is ending
+
+}  // namespace pace

@@ -1,0 +1,189 @@
+#include "login/clsLogin.h"
+
+#include <cmath>
+
+#include "login/ClientInterface.h"
+#include "login/LoginPace.h"
+
+namespace {
+constexpr std::wstring_view kAlreadyConnected = L"すでに接続しています";
+constexpr std::wstring_view kPathFailed = L"東風荘のパスの取得に失敗しました";
+constexpr std::wstring_view kStartFailed = L"東風荘の起動に失敗しました";
+constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見つかりませんでした";
+constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
+constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
+constexpr std::wstring_view kProductTitle = L"ミルノア";
+constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
+}  // namespace
+
+clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
+
+bool clsLogin::InProcess() const { return inProcess_; }
+void clsLogin::InProcess(bool vData) { inProcess_ = vData; }
+void clsLogin::Interruption() { blnStop = true; }
+bool clsLogin::Timeout() const { return timeout_; }
+void clsLogin::Timeout(bool vData) { timeout_ = vData; }
+const std::wstring& clsLogin::Password() const { return password_; }
+void clsLogin::Password(const std::wstring& vData) { password_ = vData; }
+const std::wstring& clsLogin::UserID() const { return userID_; }
+void clsLogin::UserID(const std::wstring& vData) { userID_ = vData; }
+std::int32_t clsLogin::TimeoutSecond() const { return timeoutSecond_; }
+void clsLogin::TimeoutSecond(std::int32_t vData) { timeoutSecond_ = vData; }
+void clsLogin::SetOwner(LoginEvents* owner) { owner_ = owner; }
+
+void clsLogin::Login() {
+  // The owner may let go of the engine inside an event or a message box; the run finishes on this reference.
+  const std::shared_ptr<clsLogin> keepAlive = weak_from_this().lock();
+  InProcess(true);
+  blnStop = false;
+  run_ = Run{};
+  if (const std::optional<std::wstring_view> refusal = StartChecks()) {
+    Refuse(*refusal);
+    return;
+  }
+  for (;;) {
+    run_.lngStartTime = std::llround(platform_.Now());
+    run_.blnFatal = false;
+    Step step = Step::NextPass;
+    while (step == Step::NextPass) step = Pass();
+    if (step == Step::End) break;
+    Retry(step == Step::TimeLimitRetry);
+  }
+  End();
+}
+
+// Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
+// a stop ended the wait for the client); nothing when the run goes ahead.
+std::optional<std::wstring_view> clsLogin::StartChecks() {
+  if (ClientMainWindowShown() && FindConnectDialog() == platform::WindowHandle::None) return kAlreadyConnected;
+  std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
+  if (!dialog) {
+    if (!FindClientPath()) return kPathFailed;
+    if (!StartClient()) return kStartFailed;
+    dialog = WaitForConnectDialog();
+    if (!dialog) return blnStop ? std::wstring_view{} : kNoConnectDialog;
+  }
+  run_.hConnectDlg = dialog->window;
+  run_.client = dialog->process;
+  return std::nullopt;
+}
+
+clsLogin::Step clsLogin::Pass() {
+  Pause(pace::kPassSeconds);
+  if (!run_.blnFilled) {
+    FillConnectDialog(run_.hConnectDlg);
+    run_.blnFilled = true;
+  } else if (run_.blnPressAgain) {
+    run_.hConnectDlg = FindConnectDialog();
+    Press(run_.hConnectDlg, client::kConnect);
+    run_.blnPressAgain = false;
+  }
+  if (CheckErrorBox()) return Step::Retry;
+
+  run_.hConnectDlg = FindConnectDialog();
+  const bool dialogShown = run_.hConnectDlg != platform::WindowHandle::None;
+  if (run_.blnDenied) return Step::End;
+  if (!blnStop && dialogShown && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
+  if (!dialogShown || run_.blnFatal || blnStop) return Step::End;
+  return Step::NextPass;
+}
+
+// At most one error box per pass; true when its kind starts a retry.
+bool clsLogin::CheckErrorBox() {
+  run_.hErrorBox = FindErrorBox();
+  if (run_.hErrorBox == platform::WindowHandle::None) return false;
+  Pause(pace::kBeforeErrorReadSeconds);
+  ReadErrorBox();
+  CloseErrorBox(run_.hErrorBox);
+  if (blnStop || run_.blnDenied) return false;
+  if (run_.lngErrorKind == kindToServer || run_.lngErrorKind == kindServerFull) return true;
+  run_.blnFatal = true;
+  return false;
+}
+
+void clsLogin::Retry(bool timeLimit) {
+  if (timeLimit) Raise(&LoginEvents::LoginTimeout);
+  Raise(&LoginEvents::LoginAgain);
+  run_.hConnectDlg = FindConnectDialog();
+  Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds);
+  run_.blnPressAgain = true;
+}
+
+// Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.
+bool clsLogin::TimeLimitPassed() {
+  return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
+}
+
+// A fatal error box comes first, then a refused message, then a stop request, then a client that has gone.
+clsLogin::Outcome clsLogin::Decide() {
+  if (run_.blnFatal) return Outcome::Fatal;
+  if (run_.blnDenied) return Outcome::Denied;
+  if (blnStop) return Outcome::Stopped;
+  const bool ended = ClientEnded();
+  if (blnStop) return Outcome::Stopped;
+  return ended ? Outcome::ClientEnded : Outcome::Complete;
+}
+
+// The connect dialog has gone: a sign-in only while the client still runs.
+bool clsLogin::ClientEnded() {
+  for (const platform::TopWindow& window : platform_.FindTopWindows(client::kMainClass, {})) {
+    if (window.process == run_.client) return false;
+  }
+  // Without its main window: ended, or ending, since a client loses its windows a moment before its process.
+  return WaitFor(pace::kEndingClientSeconds, [this] { return !platform_.ProcessRuns(run_.client); });
+}
+
+void clsLogin::End() {
+  const Outcome outcome = Decide();
+  InProcess(false);
+  switch (outcome) {
+    case Outcome::Fatal:
+      platform_.ShowMessage(L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
+                            platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error,
+                            platform::MessageScope::System);
+      break;
+    case Outcome::Denied:
+      ShowError(kClientElevated);
+      break;
+    case Outcome::ClientEnded:
+      ShowError(kClientGone);
+      break;
+    case Outcome::Stopped:
+      break;
+    case Outcome::Complete:
+      Raise(&LoginEvents::LoginComplete);
+      return;
+  }
+  Raise(&LoginEvents::LoginAbort);
+}
+
+// A run that ends before anything was sent to the client.
+void clsLogin::Refuse(std::wstring_view message) {
+  if (!message.empty()) ShowError(message);
+  InProcess(false);
+  Raise(&LoginEvents::LoginAbort);
+}
+
+void clsLogin::Raise(void (LoginEvents::*event)()) {
+  if (owner_) (owner_->*event)();
+}
+
+void clsLogin::ShowError(std::wstring_view message) {
+  platform_.ShowMessage(message, kProductTitle, platform::MessageIcon::Error, platform::MessageScope::Program);
+}
+
+// A quit request seen while waiting ends the run as a stop; the platform has passed it on to the program.
+void clsLogin::Pause(double seconds) {
+  if (!platform_.WaitProcessingEvents(seconds)) blnStop = true;
+}
+
+// Polls `done` while the program's events go on, until it holds (true), a stop is asked or the time is up.
+bool clsLogin::WaitFor(double seconds, const std::function<bool()>& done) {
+  const double deadline = platform_.Now() + seconds;
+  for (;;) {
+    if (blnStop) return false;
+    if (done()) return true;
+    if (platform_.Now() >= deadline) return false;
+    Pause(pace::kPollSeconds);
+  }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The sign-in engine: one call of Login is one run that finds or starts the client, fills in its connect
+// dialog, presses connect, reads and closes its error boxes, retries or gives up, and ends with one event.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "login/ClientErrorKind.h"
+#include "platform/login_platform.h"
+
+class LoginEvents {  // the owner (frmMain) implements this
+ public:
+  virtual void LoginComplete() = 0;
+  virtual void LoginTimeout() = 0;
+  virtual void LoginAgain() = 0;
+  virtual void LoginAbort() = 0;
+
+ protected:
+  ~LoginEvents() = default;
+};
+
+class clsLogin : public std::enable_shared_from_this<clsLogin> {
+ public:
+  explicit clsLogin(platform::LoginPlatform& platform);
+
+  bool blnStop = false;
+  bool InProcess() const;
+  void InProcess(bool vData);
+  void Interruption();
+  // Keeps the engine alive (when it is shared-owned) until it returns, so an owner may let go inside an event.
+  void Login();
+  bool Timeout() const;
+  void Timeout(bool vData);
+  const std::wstring& Password() const;
+  void Password(const std::wstring& vData);
+  const std::wstring& UserID() const;
+  void UserID(const std::wstring& vData);
+  std::int32_t TimeoutSecond() const;
+  void TimeoutSecond(std::int32_t vData);
+  // nullptr detaches: from then on no event reaches the old owner.
+  void SetOwner(LoginEvents* owner);
+
+ private:
+  using RegistryValue = std::variant<std::wstring, std::vector<std::uint8_t>, std::uint32_t>;
+  enum class Step { NextPass, Retry, TimeLimitRetry, End };
+  enum class Outcome { Fatal, Denied, Stopped, ClientEnded, Complete };
+
+  // State of one run; starts afresh with each Login.
+  struct Run {
+    platform::WindowHandle hConnectDlg = platform::WindowHandle::None;
+    platform::WindowHandle hErrorBox = platform::WindowHandle::None;
+    platform::ProcessId client = 0;  // process of the connect dialog last found
+    bool blnFilled = false;
+    bool blnPressAgain = false;
+    std::int64_t lngStartTime = 0;
+    bool blnFatal = false;
+    bool blnDenied = false;  // the system refused a message to the client: it runs with higher rights
+    ClientErrorKind lngErrorKind = kindOther;
+    std::wstring strErrorText;
+  };
+
+  // Run (clsLogin.cpp)
+  std::optional<std::wstring_view> StartChecks();
+  Step Pass();
+  bool CheckErrorBox();
+  void Retry(bool timeLimit);
+  bool TimeLimitPassed();
+  Outcome Decide();
+  bool ClientEnded();
+  void End();
+  void Refuse(std::wstring_view message);
+  void Raise(void (LoginEvents::*event)());
+  void ShowError(std::wstring_view message);
+  void Pause(double seconds);
+  bool WaitFor(double seconds, const std::function<bool()>& done);
+
+  // The client's windows (ClientWindows.cpp)
+  std::optional<platform::TopWindow> FindClientWindow(std::wstring_view className, std::wstring_view title);
+  platform::WindowHandle FindConnectDialog();
+  platform::WindowHandle FindErrorBox();
+  bool ClientMainWindowShown();
+  bool ConnectDialogReady(platform::WindowHandle dialog);
+  std::optional<platform::TopWindow> WaitForConnectDialog();
+  void FillConnectDialog(platform::WindowHandle hConnectDlg);
+  void TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
+  void Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);
+  void CloseErrorBox(platform::WindowHandle box);
+  void ReadErrorBox();
+  std::wstring ReadErrorText(platform::WindowHandle box);
+  std::intptr_t SendToClient(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam);
+
+  // Locating and starting the client (ClientLocation.cpp)
+  bool FindClientPath();
+  RegistryValue ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
+                                  std::wstring_view ValueName, const RegistryValue& DefaultValue);
+  static std::wstring CutAtNull(const std::wstring& Text);
+  bool StartClient();
+
+  platform::LoginPlatform& platform_;
+  LoginEvents* owner_ = nullptr;
+  bool inProcess_ = false;
+  bool timeout_ = false;
+  std::wstring password_;
+  std::wstring userID_;
+  std::int32_t timeoutSecond_ = 0;
+  Run run_;
+};
+
+// The engine wired to the real Windows platform.
+std::shared_ptr<clsLogin> NewLoginEngine();

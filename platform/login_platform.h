@@ -1,0 +1,86 @@
+#pragma once
+// The sign-in engine's view of Windows: the client's top-level windows with the program each belongs to,
+// bounded messages to them, the start of a program, the registry, the clock, waiting while the program's own
+// events go on, and message boxes. The Windows build implements it over Win32 (SystemLoginPlatform); the host
+// tests put a model of the client behind it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace platform {
+
+// A window of any process; None when there is none. Only the platform looks inside.
+enum class WindowHandle : std::uintptr_t { None = 0 };
+using ProcessId = std::uint32_t;
+
+struct TopWindow {
+  WindowHandle window = WindowHandle::None;
+  ProcessId process = 0;
+  std::wstring image;  // full path of the owning process's executable; empty when it cannot be asked
+};
+
+// What became of a sent message. Lost: no such window, or it did not answer within the bound. AccessDenied:
+// the window's program runs with higher rights and the system refused the message.
+enum class Delivery { Delivered, Lost, AccessDenied };
+struct SendResult {
+  Delivery delivery = Delivery::Lost;
+  std::intptr_t value = 0;  // the window's answer, when delivered
+};
+
+enum class RegistryRoot { LocalMachine };
+struct RegistryData {
+  std::uint32_t type = 0;           // REG_SZ 1, REG_BINARY 3, REG_DWORD 4, ...
+  std::vector<std::uint8_t> bytes;  // as stored; ANSI for text
+};
+
+// A program that was started; owns what is needed to ask about its start-up.
+class StartedProgram {
+ public:
+  virtual ~StartedProgram() = default;
+  // True once the program has finished its start-up and waits for input, or when that cannot be asked
+  // (a console program); does not wait.
+  virtual bool InputIdle() = 0;
+};
+
+class LoginPlatform {
+ public:
+  // Top-level windows with this class and this title (an empty view matches any), topmost first.
+  virtual std::vector<TopWindow> FindTopWindows(std::wstring_view className, std::wstring_view title) = 0;
+  // Control `id` of `dialog`; None when it has none.
+  virtual WindowHandle DialogItem(WindowHandle dialog, int id) = 0;
+  virtual bool IsVisible(WindowHandle window) = 0;
+  // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
+  virtual void RequestFocus(WindowHandle window) = 0;
+  // Sends synchronously (ANSI), waiting a few seconds at most. Pointers in wParam/lParam follow the message's
+  // own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA.
+  virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+
+  // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
+  virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;
+  virtual bool ProcessRuns(ProcessId process) = 0;
+
+  // The value from the 32-bit view of the registry, else from the 64-bit view; read access only. Nothing when
+  // neither has the key and value.
+  virtual std::optional<RegistryData> QueryRegistryValue(RegistryRoot root, std::wstring_view subKey,
+                                                         std::wstring_view valueName) = 0;
+
+  // Monotonic seconds with a fraction.
+  virtual double Now() = 0;
+  // The program's window events go on being handled for `seconds`; false when a quit request was seen.
+  virtual bool WaitProcessingEvents(double seconds) = 0;
+  virtual void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon, MessageScope scope) = 0;
+  virtual std::wstring TextResource(unsigned id) = 0;
+
+ protected:
+  ~LoginPlatform() = default;
+};
+
+// The real one, over Win32 (Windows build only); lives as long as the process.
+LoginPlatform& SystemLoginPlatform();
+
+}  // namespace platform

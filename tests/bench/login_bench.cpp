@@ -1,0 +1,236 @@
+// How long sign-in runs take against the stand-in client compared with the pauses the engine's pace fixes, and
+// how fast the program answers while a run goes on. Prints one line per figure; not a test (no pass or fail).
+//   (a) Login to LoginComplete, client signs in as soon as connect is pressed
+//   (b) the same with one retry (the client answers "満員で接続できません" once)
+//   (c) round trips of SendMessageTimeout(WM_NULL) from another thread to a window of the engine's thread,
+//       during the runs of (b), a run that waits on a pending attempt, and a run that starts the client
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "login/LoginPace.h"
+#include "login/clsLogin.h"
+#include "settings/AppSettings.h"
+#include "tests/wine/login_wine_rig.h"
+#include "tests/wine/standin_process.h"
+
+namespace {
+
+using standin_test::StandinFolder;
+using standin_test::StandinProcess;
+
+double NowMs() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000.0;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / frequency;
+}
+
+// The real platform, adding up the pauses the engine asks for and the time the client takes to handle what is
+// sent to it.
+class PacedPlatform final : public platform::LoginPlatform {
+ public:
+  double pausedMs = 0.0;
+  double sendingMs = 0.0;
+
+  std::vector<platform::TopWindow> FindTopWindows(std::wstring_view c, std::wstring_view t) override {
+    return real_.FindTopWindows(c, t);
+  }
+  platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
+  bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
+  void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
+  platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) override {
+    const double start = NowMs();
+    const platform::SendResult result = real_.Send(w, m, wp, lp);
+    sendingMs += NowMs() - start;
+    return result;
+  }
+  std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
+    return real_.StartProgram(file);
+  }
+  bool ProcessRuns(platform::ProcessId p) override { return real_.ProcessRuns(p); }
+  std::optional<platform::RegistryData> QueryRegistryValue(platform::RegistryRoot r, std::wstring_view k,
+                                                           std::wstring_view v) override {
+    return real_.QueryRegistryValue(r, k, v);
+  }
+  double Now() override { return real_.Now(); }
+  bool WaitProcessingEvents(double seconds) override {
+    pausedMs += seconds * 1000.0;
+    return real_.WaitProcessingEvents(seconds);
+  }
+  void ShowMessage(std::wstring_view text, std::wstring_view title, platform::MessageIcon icon,
+                   platform::MessageScope scope) override {
+    real_.ShowMessage(text, title, icon, scope);
+  }
+  std::wstring TextResource(unsigned id) override { return real_.TextResource(id); }
+
+ private:
+  platform::LoginPlatform& real_ = platform::SystemLoginPlatform();
+};
+
+// Round trips of WM_NULL to `target` from another thread, kept only while the engine's run is on.
+class AnswerProbe {
+ public:
+  explicit AnswerProbe(HWND target) : target_(target), thread_([this] { Probe(); }) {}
+  ~AnswerProbe() {
+    Finish();
+    thread_.join();
+  }
+  AnswerProbe(const AnswerProbe&) = delete;
+  AnswerProbe& operator=(const AnswerProbe&) = delete;
+
+  // The round trips that began and ended between the two times.
+  std::vector<double> Between(double fromMs, double toMs) {
+    Finish();
+    std::vector<double> kept;
+    for (const auto& [start, length] : samples_) {
+      if (start >= fromMs && start + length <= toMs) kept.push_back(length);
+    }
+    return kept;
+  }
+
+ private:
+  void Probe() {
+    while (!stop_) {
+      const double start = NowMs();
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+      samples_.emplace_back(start, NowMs() - start);
+      Sleep(2);
+    }
+    finished_ = true;
+  }
+  // A probe in flight is answered only while this thread handles messages.
+  void Finish() {
+    stop_ = true;
+    while (!finished_) {
+      platform::ProcessPendingEvents();
+      Sleep(1);
+    }
+  }
+
+  HWND target_;
+  std::atomic<bool> stop_{false}, finished_{false};
+  std::vector<std::pair<double, double>> samples_;
+  std::thread thread_;
+};
+
+struct RunFigure {
+  double elapsedMs = 0.0;
+  double pausedMs = 0.0;
+  double sendingMs = 0.0;
+  std::vector<std::string> events;
+};
+
+// One run of a fresh engine; the answer times during it go to `answers` when given.
+RunFigure TimedRun(PacedPlatform& platform, HWND window, std::vector<double>* answers, UINT stopAfterMs = 0) {
+  const std::shared_ptr<clsLogin> engine = std::make_shared<clsLogin>(platform);
+  login_test::RecordingOwner owner(*engine);
+  engine->UserID(L"user01");
+  engine->Password(L"secret");
+  std::unique_ptr<login_test::ThreadTimer> stop;
+  if (stopAfterMs) stop = std::make_unique<login_test::ThreadTimer>(stopAfterMs, [&] { engine->Interruption(); });
+  std::unique_ptr<AnswerProbe> probe = answers ? std::make_unique<AnswerProbe>(window) : nullptr;
+  Sleep(20);  // the probe is under way
+  platform.pausedMs = 0.0;
+  platform.sendingMs = 0.0;
+  const double start = NowMs();
+  engine->Login();
+  const double end = NowMs();
+  if (probe) {
+    const std::vector<double> samples = probe->Between(start, end);
+    answers->insert(answers->end(), samples.begin(), samples.end());
+  }
+  return {end - start, platform.pausedMs, platform.sendingMs, owner.events};
+}
+
+// Runs against a client that is already up with `scenario`.
+std::vector<RunFigure> Runs(PacedPlatform& platform, HWND window, const char* scenario, int count,
+                            std::vector<double>* answers) {
+  std::vector<RunFigure> figures;
+  for (int i = 0; i < count; ++i) {
+    const auto client = StandinProcess::Start(scenario);
+    if (!client || !client->ConnectDialog() || !client->WaitForIdle()) {
+      std::printf("the stand-in client did not start\n");
+      return figures;
+    }
+    figures.push_back(TimedRun(platform, window, answers));
+  }
+  return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Report(const char* name, const std::vector<RunFigure>& figures) {
+  if (figures.empty()) return;
+  std::vector<double> elapsed, over, sending;
+  for (const RunFigure& figure : figures) {
+    elapsed.push_back(figure.elapsedMs);
+    over.push_back((figure.elapsedMs - figure.pausedMs) / figure.pausedMs * 100.0);
+    sending.push_back(figure.sendingMs);
+  }
+  std::printf("%s: %zu runs ending %s; fixed pauses %.0f ms; took median %.1f ms, max %.1f ms; "
+              "over the pauses median %.1f%%, max %.1f%%; of that, the client handling messages median %.1f ms\n",
+              name, figures.size(), figures.front().events.back().c_str(), figures.front().pausedMs, Median(elapsed),
+              *std::max_element(elapsed.begin(), elapsed.end()), Median(over),
+              *std::max_element(over.begin(), over.end()), Median(sending));
+}
+
+void ReportAnswers(const char* name, std::vector<double> answers) {
+  if (answers.empty()) return;
+  std::sort(answers.begin(), answers.end());
+  const size_t p99 = std::min(answers.size() - 1, answers.size() * 99 / 100);
+  std::printf("%s: %zu round trips, median %.2f ms, p99 %.2f ms, max %.2f ms\n", name, answers.size(),
+              answers[answers.size() / 2], answers[p99], answers.back());
+}
+
+HWND MakeWindow() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"MirunoaBenchTarget";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+}  // namespace
+
+int main() {
+  AppSettings.LastHost = 1;
+  PacedPlatform platform;
+  const HWND window = MakeWindow();
+  std::vector<double> waiting, retrying, starting;
+  std::printf("pace: pass %.0f ms, before reading an error box %.0f ms, before giving up %.0f ms\n",
+              pace::kPassSeconds * 1000, pace::kBeforeErrorReadSeconds * 1000, pace::kBeforeGiveUpSeconds * 1000);
+
+  Report("(a) sign-in at once", Runs(platform, window, "answer-delay 0\npress success\n", 10, nullptr));
+  Report("(b) one retry", Runs(platform, window, "answer-delay 0\npress error 満員で接続できません\npress success\n", 5,
+                               &retrying));
+  {
+    const auto client = StandinProcess::Start("press pending\n");
+    if (client && client->ConnectDialog() && client->WaitForIdle()) TimedRun(platform, window, &waiting, 5000);
+  }
+  {
+    const StandinFolder folder("start delayed 1000\npress success\n");
+    const login_test::UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+    const RunFigure run = TimedRun(platform, window, &starting);
+    std::printf("start from the uninstall entry: %.0f ms (%s)\n", run.elapsedMs, run.events.back().c_str());
+  }
+  ReportAnswers("(c) answer time, engine waiting on a pending attempt", waiting);
+  ReportAnswers("(c) answer time, runs with a retry", retrying);
+  ReportAnswers("(c) answer time, run that starts the client", starting);
+  DestroyWindow(window);
+  return 0;
+}

@@ -1,0 +1,392 @@
+#pragma once
+// A model of the client and of the parts of Windows the sign-in engine uses, on a clock that only moves while
+// the engine waits. Everything the engine does lands in one trace, in order, in a readable form:
+//   "wait 200"                     a wait of the engine, in ms
+//   "focus dlg.1026"               a focus request
+//   "dlg.1026 keydown VK_UP"       a message to a control (keyup, down, up, setsel 0 -1, replacesel 0 <text>,
+//   "box close"                    gettext 250, close); "none <message>" for a message to no window,
+//                                  "denied <target> <message>" for one the system refused
+//   "start <file>"                 a program start
+//   "message <title>|<text>"       a message box (its icon and scope are kept in `messages`)
+// The tests' owner adds the engine's events ("LoginAgain", ...).
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "login/ClientInterface.h"
+#include "platform/login_platform.h"
+#include "platform/text.h"
+
+inline std::string Utf8(std::wstring_view text) {
+  std::string out;
+  for (const wchar_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | u >> 6);
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | u >> 12);
+      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+struct RunawayRun {};
+
+class FakeLoginPlatform final : public platform::LoginPlatform {
+ public:
+  using WindowHandle = platform::WindowHandle;
+  using ProcessId = platform::ProcessId;
+
+  struct Message {
+    std::wstring text, title;
+    platform::MessageIcon icon;
+    platform::MessageScope scope;
+  };
+
+  // --- the model -------------------------------------------------------------------------------------------
+
+  ProcessId AddProcess(std::wstring image) {
+    const ProcessId id = nextProcess_++;
+    processes_[id] = Process{std::move(image)};
+    return id;
+  }
+  // The client as the engine finds it: mj.exe with its main window and its connect dialog "dlg".
+  ProcessId AddClient(const std::wstring& folder = L"C:\\Games\\MJ\\") {
+    const ProcessId client = AddProcess(folder + L"mj.exe");
+    AddMainWindow(client);
+    AddConnectDialog(client);
+    return client;
+  }
+  WindowHandle AddMainWindow(ProcessId process) {
+    return AddWindow(process, "main", std::wstring(client::kMainClass), L"東風荘");
+  }
+  WindowHandle AddConnectDialog(ProcessId process, const std::string& name = "dlg", bool withControls = true) {
+    const WindowHandle dialog = AddWindow(process, name, L"#32770", std::wstring(client::kConnectTitle));
+    if (withControls) AddControls(dialog);
+    return dialog;
+  }
+  void AddControls(WindowHandle dialog) {
+    for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+      AddControl(dialog, id, L"");
+    }
+  }
+  // An error box of `process`: text control 65535 and the closing button 2, or only button 1 like a standard
+  // message box.
+  WindowHandle ShowErrorBox(ProcessId process, const std::wstring& text, bool closeButton = true,
+                            const std::string& name = "box") {
+    const WindowHandle box = AddWindow(process, name, L"#32770", std::wstring(client::kErrorTitle));
+    AddControl(box, client::kErrorText, text);
+    AddControl(box, closeButton ? client::kCloseError : 1, L"");
+    return box;
+  }
+  void SetText(WindowHandle box, int id, const std::wstring& text) { nodes_.at(Item(box, id)).text = text; }
+  void Destroy(WindowHandle window) {
+    Node& node = nodes_.at(window);
+    node.alive = false;
+    for (const auto& [id, control] : node.controls) nodes_.at(control).alive = false;
+  }
+  void EndProcess(ProcessId process) {
+    processes_.at(process).runs = false;
+    for (auto& [handle, node] : nodes_) {
+      if (node.process == process && node.parent == WindowHandle::None) Destroy(handle);
+    }
+  }
+  void SetVisible(WindowHandle window, bool visible) { nodes_.at(window).visible = visible; }
+  void Elevate(ProcessId process) { processes_.at(process).elevated = true; }
+  WindowHandle Find(const std::string& name) const {
+    for (const auto& [handle, node] : nodes_) {
+      if (node.name == name && node.alive) return handle;
+    }
+    return WindowHandle::None;
+  }
+  bool Alive(WindowHandle window) const { return nodes_.at(window).alive; }
+  const std::wstring& Text(WindowHandle window, int id) const { return nodes_.at(Item(window, id)).text; }
+  int Selection(WindowHandle dialog) const { return nodes_.at(Item(dialog, client::kServerList)).selection; }
+
+  // What the client does at each press of connect, one entry per press; an empty queue leaves it pending.
+  std::deque<std::function<void()>> answers;
+  // Ready-made answers, `seconds` after the press.
+  std::function<void()> ErrorAfter(double seconds, ProcessId process, std::wstring text, bool closeButton = true) {
+    return [=, this] { After(seconds, [=, this] { ShowErrorBox(process, text, closeButton); }); };
+  }
+  std::function<void()> SignInAfter(double seconds) {
+    return [=, this] { After(seconds, [this] { Destroy(Find("dlg")); }); };
+  }
+
+  // --- time ------------------------------------------------------------------------------------------------
+
+  // Runs `action` when the engine's waiting reaches fake time `seconds` (what the owner or the client does then).
+  void At(double seconds, std::function<void()> action) { due_.emplace(Ms(seconds), std::move(action)); }
+  void After(double seconds, std::function<void()> action) { due_.emplace(nowMs_ + Ms(seconds), std::move(action)); }
+  void SetNow(double seconds) { nowMs_ = Ms(seconds); }
+  void RequestQuit() { quit_ = true; }
+
+  // --- what happened ---------------------------------------------------------------------------------------
+
+  std::vector<std::string> trace;
+  std::vector<Message> messages;
+  std::vector<std::wstring> started;  // files given to StartProgram
+  int registryReads = 0;
+  // Runs inside each message box, as the program's events go on while one is open.
+  std::function<void(const Message&)> whileMessageShown;
+
+  // The trace without the waits.
+  std::vector<std::string> Actions() const {
+    std::vector<std::string> actions;
+    for (const std::string& entry : trace) {
+      if (entry.rfind("wait ", 0) != 0) actions.push_back(entry);
+    }
+    return actions;
+  }
+
+  // --- how it starts a program -----------------------------------------------------------------------------
+
+  bool startable = true;
+  double readyAfter = 0.0;  // the started program reports ready for input this long after its start
+  // Makes the started program's windows; gets its process.
+  std::function<void(ProcessId)> onStart = [this](ProcessId process) {
+    AddMainWindow(process);
+    AddConnectDialog(process);
+  };
+  std::map<std::wstring, platform::RegistryData> registry;  // value name below the uninstall key -> data
+  void SetUninstallString(const std::wstring& text) {
+    const std::string ansi = platform::ToAnsi(text);
+    std::vector<std::uint8_t> bytes(ansi.begin(), ansi.end());
+    bytes.push_back(0);
+    registry[L"UninstallString"] = platform::RegistryData{1, bytes};
+  }
+
+  // --- LoginPlatform ---------------------------------------------------------------------------------------
+
+  std::vector<platform::TopWindow> FindTopWindows(std::wstring_view className, std::wstring_view title) override {
+    std::vector<platform::TopWindow> found;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {  // the newest is topmost
+      const Node& node = it->second;
+      if (!node.alive || node.parent != WindowHandle::None) continue;
+      if (!className.empty() && node.className != className) continue;
+      if (!title.empty() && node.title != title) continue;
+      found.push_back(platform::TopWindow{it->first, node.process, processes_.at(node.process).image});
+    }
+    return found;
+  }
+  WindowHandle DialogItem(WindowHandle dialog, int id) override {
+    const auto node = nodes_.find(dialog);
+    if (node == nodes_.end() || !node->second.alive) return WindowHandle::None;
+    const auto control = node->second.controls.find(id);
+    return control == node->second.controls.end() ? WindowHandle::None : control->second;
+  }
+  bool IsVisible(WindowHandle window) override {
+    const auto node = nodes_.find(window);
+    return node != nodes_.end() && node->second.alive && node->second.visible;
+  }
+  void RequestFocus(WindowHandle window) override {
+    if (window != WindowHandle::None) trace.push_back("focus " + Name(window));
+  }
+  platform::SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) override {
+    const std::string what = Describe(message, wParam, lParam);
+    const auto found = nodes_.find(window);
+    if (found == nodes_.end() || !found->second.alive) {
+      trace.push_back("none " + what);
+      return {};
+    }
+    Node& node = found->second;
+    if (processes_.at(node.process).elevated) {
+      trace.push_back("denied " + Name(window) + " " + what);
+      return {platform::Delivery::AccessDenied, 0};
+    }
+    trace.push_back(Name(window) + " " + what);
+    return {platform::Delivery::Delivered, Handle(window, node, message, wParam, lParam)};
+  }
+
+  std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
+    trace.push_back("start " + Utf8(file));
+    started.push_back(file);
+    if (!startable) return nullptr;
+    const ProcessId process = AddProcess(file);
+    onStart(process);
+    return std::make_unique<Program>(*this, nowMs_ + Ms(readyAfter));
+  }
+  bool ProcessRuns(ProcessId process) override {
+    const auto found = processes_.find(process);
+    return found != processes_.end() && found->second.runs;
+  }
+
+  std::optional<platform::RegistryData> QueryRegistryValue(platform::RegistryRoot, std::wstring_view subKey,
+                                                           std::wstring_view valueName) override {
+    ++registryReads;
+    if (subKey != L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu") return std::nullopt;
+    const auto found = registry.find(std::wstring(valueName));
+    if (found == registry.end()) return std::nullopt;
+    return found->second;
+  }
+
+  double Now() override { return static_cast<double>(nowMs_) / 1000.0; }
+  bool WaitProcessingEvents(double seconds) override {
+    const std::int64_t until = nowMs_ + Ms(seconds);
+    trace.push_back("wait " + std::to_string(until - nowMs_));
+    while (!due_.empty() && due_.begin()->first <= until) {
+      const auto next = due_.begin();
+      nowMs_ = std::max(nowMs_, next->first);
+      std::function<void()> action = std::move(next->second);
+      due_.erase(next);
+      action();
+    }
+    nowMs_ = until;
+    // A run that would go on for ever under a fault is broken off (LoginRig::Run catches it) and fails the test.
+    waitedMs_ += Ms(seconds);
+    if (waitedMs_ > kLongestRunMs) throw RunawayRun{};
+    return !quit_;
+  }
+  void ShowMessage(std::wstring_view text, std::wstring_view title, platform::MessageIcon icon,
+                   platform::MessageScope scope) override {
+    trace.push_back("message " + Utf8(title) + "|" + Utf8(text));
+    messages.push_back(Message{std::wstring(text), std::wstring(title), icon, scope});
+    if (whileMessageShown) whileMessageShown(messages.back());
+  }
+  std::wstring TextResource(unsigned id) override { return id == 114 ? L"「ミルノア」" : L""; }
+
+ private:
+  struct Process {
+    std::wstring image;
+    bool runs = true;
+    bool elevated = false;
+  };
+  struct Node {
+    std::string name;
+    ProcessId process = 0;
+    WindowHandle parent = WindowHandle::None;
+    int id = 0;
+    std::wstring className, title, text;
+    bool visible = true;
+    bool alive = true;
+    bool selectAll = false;
+    bool buttonDown = false;
+    int selection = 2;  // the server list opens on some server other than the first
+    std::map<int, WindowHandle> controls;
+  };
+
+  class Program final : public platform::StartedProgram {
+   public:
+    Program(FakeLoginPlatform& fake, std::int64_t readyMs) : fake_(fake), readyMs_(readyMs) {}
+    bool InputIdle() override { return fake_.nowMs_ >= readyMs_; }
+
+   private:
+    FakeLoginPlatform& fake_;
+    std::int64_t readyMs_;
+  };
+
+  static std::int64_t Ms(double seconds) { return static_cast<std::int64_t>(seconds * 1000.0 + 0.5); }
+
+  WindowHandle AddWindow(ProcessId process, const std::string& name, std::wstring className, std::wstring title) {
+    const auto handle = static_cast<WindowHandle>(nextHandle_++);
+    Node node;
+    node.name = name;
+    node.process = process;
+    node.className = std::move(className);
+    node.title = std::move(title);
+    nodes_[handle] = std::move(node);
+    return handle;
+  }
+  void AddControl(WindowHandle parent, int id, const std::wstring& text) {
+    Node& owner = nodes_.at(parent);
+    const WindowHandle control = AddWindow(owner.process, owner.name + "." + std::to_string(id), L"", L"");
+    Node& node = nodes_.at(control);
+    node.parent = parent;
+    node.id = id;
+    node.text = text;
+    nodes_.at(parent).controls[id] = control;
+  }
+  WindowHandle Item(WindowHandle window, int id) const { return nodes_.at(window).controls.at(id); }
+  std::string Name(WindowHandle window) const {
+    const auto found = nodes_.find(window);
+    return found == nodes_.end() ? "?" : found->second.name;
+  }
+
+  static std::string Describe(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    const auto key = [wParam] { return wParam == client::kVkUp ? "VK_UP" : wParam == client::kVkDown ? "VK_DOWN" : "?"; };
+    switch (message) {
+      case client::kKeyDown: return std::string("keydown ") + key();
+      case client::kKeyUp: return std::string("keyup ") + key();
+      case client::kButtonDown: return "down";
+      case client::kButtonUp: return "up";
+      case client::kSetSel: return "setsel " + std::to_string(wParam) + " " + std::to_string(lParam);
+      case client::kReplaceSel:
+        return "replacesel " + std::to_string(wParam) + " " +
+               Utf8(platform::FromAnsi(reinterpret_cast<const char*>(lParam)));
+      case client::kGetText: return "gettext " + std::to_string(wParam);
+      case client::kClose: return "close";
+      default: return "message " + std::to_string(message);
+    }
+  }
+
+  // The client's side: what its controls do with a message, and the answer.
+  std::intptr_t Handle(WindowHandle window, Node& node, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+    switch (message) {
+      case client::kKeyDown:
+        if (wParam == client::kVkUp) node.selection = std::max(0, node.selection - 1);
+        if (wParam == client::kVkDown) node.selection = std::min(3, node.selection + 1);
+        return 0;
+      case client::kSetSel:
+        node.selectAll = wParam == 0 && lParam == -1;
+        return 0;
+      case client::kReplaceSel: {
+        const std::wstring text = platform::FromAnsi(reinterpret_cast<const char*>(lParam));
+        node.text = node.selectAll ? text : node.text + text;
+        node.selectAll = false;
+        return 0;
+      }
+      case client::kGetText: {
+        const std::string ansi = platform::ToAnsi(node.text);
+        if (wParam == 0) return 0;
+        const size_t copied = std::min(ansi.size(), static_cast<size_t>(wParam) - 1);
+        char* buffer = reinterpret_cast<char*>(lParam);
+        std::copy_n(ansi.data(), copied, buffer);
+        buffer[copied] = '\0';
+        return static_cast<std::intptr_t>(copied);
+      }
+      case client::kButtonDown:
+        node.buttonDown = true;
+        return 0;
+      case client::kButtonUp:
+        if (std::exchange(node.buttonDown, false)) Click(node);
+        return 0;
+      case client::kClose:
+        if (nodes_.at(window).title == client::kErrorTitle) Destroy(window);
+        return 0;
+      default:
+        return 0;
+    }
+  }
+  void Click(const Node& button) {
+    Node& dialog = nodes_.at(button.parent);
+    if (dialog.title == client::kErrorTitle) {
+      if (button.id == client::kCloseError) Destroy(button.parent);
+      return;
+    }
+    if (button.id != client::kConnect || answers.empty()) return;
+    const std::function<void()> answer = std::move(answers.front());
+    answers.pop_front();
+    answer();
+  }
+
+  std::map<WindowHandle, Node> nodes_;
+  std::map<ProcessId, Process> processes_;
+  std::multimap<std::int64_t, std::function<void()>> due_;
+  std::uintptr_t nextHandle_ = 0x100;
+  ProcessId nextProcess_ = 1000;
+  static constexpr std::int64_t kLongestRunMs = 1'000'000;
+  std::int64_t nowMs_ = 0;
+  std::int64_t waitedMs_ = 0;
+  bool quit_ = false;
+};

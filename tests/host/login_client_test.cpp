@@ -1,0 +1,191 @@
+// Which windows the engine trusts as the client's, how it reads and closes error boxes, and the client that
+// goes away or refuses messages.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/host/login_rig.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+size_t CountOf(const std::vector<std::string>& actions, const std::string& action) {
+  return static_cast<size_t>(std::count(actions.begin(), actions.end(), action));
+}
+
+TEST(LoginClientWindows, LookAlikeConnectDialogsOfOtherProgramsGetNothing) {
+  struct Case {
+    const char* name;
+    std::wstring foreignImage;
+    bool clientToo;
+    std::string end;
+  };
+  const std::vector<Case> cases = {
+      {"look-alike above the client's dialog", L"C:\\Games\\MJ\\notmj.exe", true, "LoginComplete idle"},
+      {"look-alike alone is no dialog at all", L"C:\\Games\\MJ\\notmj.exe", false, "LoginAbort idle"},
+      {"a folder named mj.exe", L"C:\\mj.exe\\viewer.exe", false, "LoginAbort idle"},
+      {"a longer name", L"C:\\Games\\xmj.exe", false, "LoginAbort idle"},
+      {"no image known", L"", false, "LoginAbort idle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    if (c.clientToo) rig.fake.AddClient();
+    const auto foreign = rig.fake.AddProcess(c.foreignImage);
+    rig.fake.AddMainWindow(foreign);
+    rig.fake.AddConnectDialog(foreign, "foreign");
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.ActionsOn("foreign"), IsEmpty());
+    EXPECT_EQ(rig.Tail(1).front(), c.end);
+    if (!c.clientToo) EXPECT_THAT(rig.fake.Actions(), Contains("message ミルノア|東風荘のパスの取得に失敗しました"));
+  }
+}
+
+TEST(LoginClientWindows, ErrorBoxesOfOtherProcessesAreLeftAlone) {
+  for (const std::wstring image : {L"C:\\Tools\\notmj.exe", L"C:\\Other\\mj.exe"}) {
+    LoginRig rig;
+    rig.fake.AddClient();
+    const auto other = rig.fake.AddProcess(image);
+    rig.fake.At(0.3, [&] { rig.fake.ShowErrorBox(other, L"パスワードが違います", true, "otherbox"); });
+    rig.fake.answers.push_back(rig.fake.SignInAfter(1.0));
+    rig.Run();
+    EXPECT_THAT(rig.ActionsOn("otherbox"), IsEmpty());
+    EXPECT_NE(rig.fake.Find("otherbox"), platform::WindowHandle::None);
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginComplete"));
+  }
+}
+
+TEST(LoginErrorBox, BoxWithoutCloseButtonIsClosedAsAWholeAndDecidedOnce) {
+  for (const std::wstring text : {L"満員で接続できません", L"パスワードが違います"}) {
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text, false));
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    const std::vector<std::string> actions = rig.fake.Actions();
+    EXPECT_EQ(CountOf(actions, "box close"), 1u);
+    EXPECT_EQ(CountOf(actions, "box.65535 gettext 250"), 1u);
+    EXPECT_THAT(rig.ActionsOn("box.1"), IsEmpty()) << "its button 1 is not control 2";
+    EXPECT_EQ(rig.fake.Find("box"), platform::WindowHandle::None);
+    EXPECT_EQ(rig.owner.events.size(), text == L"満員で接続できません" ? 2u : 1u);
+  }
+}
+
+TEST(LoginErrorBox, TextThatArrivesLateIsReadAgainUntilItIsThere) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.answers.push_back([&] {
+    rig.fake.After(0.1, [&] {
+      const auto box = rig.fake.ShowErrorBox(client, L"");
+      rig.fake.After(1.0, [&, box] { rig.fake.SetText(box, 65535, L"満員で接続できません"); });
+    });
+  });
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_GT(CountOf(rig.fake.Actions(), "box.65535 gettext 250"), 2u);
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+}
+
+// A box whose text never comes is read again for a bounded time, then closed; one that goes away ends the
+// re-reading at once. Both are decided by the kind last read in the run (none: fatal with an empty text).
+TEST(LoginErrorBox, EmptyTextIsReadAgainOnlyWhileTheBoxStaysAndWithinABound) {
+  struct Case {
+    const char* name;
+    double vanishAfter;  // 0: stays
+    double longestRead;
+  };
+  for (const Case& c : {Case{"stays empty", 0.0, 3.1}, Case{"vanishes", 1.0, 1.1}}) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    double shown = 0.0;
+    rig.fake.answers.push_back([&] {
+      rig.fake.After(0.1, [&] {
+        const auto box = rig.fake.ShowErrorBox(client, L"");
+        shown = rig.fake.Now();
+        if (c.vanishAfter > 0) rig.fake.After(c.vanishAfter + 0.2, [&, box] { rig.fake.Destroy(box); });
+      });
+    });
+    double closed = 0.0;
+    rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { closed = rig.fake.Now(); };
+    rig.Run();
+    EXPECT_THAT(rig.Tail(2), ElementsAre(kFatalHead, "LoginAbort idle"));
+    EXPECT_LE(closed - shown, c.longestRead + 0.2 + 0.2);  // after the pass pause and the pause before reading
+  }
+}
+
+TEST(LoginErrorBox, EmptyTextIsDecidedByTheKindReadBeforeInTheRun) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L""));
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginAgain", "LoginComplete"));
+}
+
+TEST(LoginErrorBox, LongTextArrivesCutTo249Bytes) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  const std::wstring text = L"パスワード" + std::wstring(290, L'a');  // 300 bytes in Shift_JIS
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text));
+  rig.Run();
+  ASSERT_EQ(rig.fake.messages.size(), 1u);
+  const std::wstring& shown = rig.fake.messages[0].text;
+  EXPECT_EQ(shown.substr(shown.find(L"パスワード")), L"パスワード" + std::wstring(239, L'a'));
+}
+
+TEST(LoginClientGone, DialogGoneIsASignInOnlyWhileTheClientRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&, platform::ProcessId)> answer;
+    std::vector<std::string> tail;
+  };
+  const std::vector<Case> cases = {
+      {"process ended", [](LoginRig& rig, platform::ProcessId client) { rig.fake.EndProcess(client); },
+       {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
+      {"windows gone, process ends a moment later",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.Destroy(rig.fake.Find("dlg"));
+         rig.fake.Destroy(rig.fake.Find("main"));
+         rig.fake.After(0.3, [&rig, client] { rig.fake.EndProcess(client); });
+       },
+       {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
+      {"windows gone, process stays",
+       [](LoginRig& rig, platform::ProcessId) {
+         rig.fake.Destroy(rig.fake.Find("dlg"));
+         rig.fake.Destroy(rig.fake.Find("main"));
+       },
+       {"dlg.1 up", "LoginComplete idle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back([&] { rig.fake.After(0.1, [&] { c.answer(rig, client); }); });
+    rig.Run();
+    EXPECT_THAT(rig.Tail(c.tail.size()), testing::ElementsAreArray(c.tail));
+  }
+}
+
+TEST(LoginClientElevated, RefusedMessageEndsTheRunAndNothingMoreIsSent) {
+  LoginRig rig;
+  AppSettings.LastHost = 2;
+  const auto client = rig.fake.AddClient();
+  rig.fake.Elevate(client);
+  rig.Run();
+  std::vector<std::string> sent;
+  for (const std::string& action : rig.fake.Actions()) {
+    if (action.rfind("dlg.", 0) == 0 || action.rfind("denied ", 0) == 0) sent.push_back(action);
+  }
+  EXPECT_THAT(sent, ElementsAre("denied dlg.1026 keydown VK_UP"));
+  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が管理者として実行されているため操作できません",
+                                       "LoginAbort idle"));
+  EXPECT_THAT(rig.fake.messages, Not(IsEmpty()));
+}
+
+}  // namespace

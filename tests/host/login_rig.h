@@ -1,0 +1,82 @@
+#pragma once
+// The engine on the fake platform with an owner that writes each event into the trace, followed by whether the
+// engine reported itself running ("LoginAgain running", "LoginComplete idle").
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "login/clsLogin.h"
+#include "settings/AppSettings.h"
+#include "tests/host/fake_login_platform.h"
+
+// The head of the engine's fatal message in the trace; the client's text follows.
+inline const std::string kFatalHead =
+    "message 「ミルノア」|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n";
+
+class RecordingOwner final : public LoginEvents {
+ public:
+  RecordingOwner(FakeLoginPlatform& fake, std::shared_ptr<clsLogin>& engine) : fake_(fake), engine_(engine) {}
+
+  void LoginComplete() override { Record("LoginComplete", onComplete); }
+  void LoginTimeout() override { Record("LoginTimeout", onTimeout); }
+  void LoginAgain() override { Record("LoginAgain", onAgain); }
+  void LoginAbort() override { Record("LoginAbort", onAbort); }
+
+  std::function<void()> onComplete, onTimeout, onAgain, onAbort;
+  std::vector<std::string> events;
+
+ private:
+  void Record(const std::string& event, const std::function<void()>& then) {
+    events.push_back(event);
+    fake_.trace.push_back(event + (engine_ && engine_->InProcess() ? " running" : " idle"));
+    if (then) then();
+  }
+
+  FakeLoginPlatform& fake_;
+  std::shared_ptr<clsLogin>& engine_;
+};
+
+struct LoginRig {
+  LoginRig() {
+    AppSettings = AppSettingsRecord{};
+    AppSettings.LastHost = 1;
+    engine->SetOwner(&owner);
+    engine->UserID(L"user01");
+    engine->Password(L"秘密pw");
+  }
+  // Calls as the main window does, through its member; a handler may reset that member during the call.
+  void Run() {
+    clsLogin* const raw = engine.get();
+    const std::weak_ptr<clsLogin> watch = engine;
+    try {
+      raw->Login();
+    } catch (const RunawayRun&) {
+      ADD_FAILURE() << "the run did not end";
+    }
+    destroyedByRun = watch.expired();
+  }
+  // The last `n` actions.
+  std::vector<std::string> Tail(size_t n) const {
+    const std::vector<std::string> actions = fake.Actions();
+    return {actions.end() - static_cast<std::ptrdiff_t>(std::min(n, actions.size())), actions.end()};
+  }
+  // Actions on windows whose test name begins with `prefix` ("foreign", "box").
+  std::vector<std::string> ActionsOn(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& action : fake.Actions()) {
+      const size_t at = action.find(prefix);
+      if (at == 0 || (at != std::string::npos && action[at - 1] == ' ')) found.push_back(action);
+    }
+    return found;
+  }
+
+  FakeLoginPlatform fake;
+  // Not make_shared: the engine's memory goes with its last owner even while a weak reference watches it, so
+  // the sanitizer sees any use of a released engine.
+  std::shared_ptr<clsLogin> engine{new clsLogin(fake)};
+  RecordingOwner owner{fake, engine};
+  bool destroyedByRun = false;
+};

@@ -1,0 +1,268 @@
+// One login run against the model of the client: what is sent, in which order and pace, and how the run ends.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/host/login_rig.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+std::vector<std::string> FillSequence(int lastHost, const std::string& id, const std::string& password) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) {
+    expected.push_back("dlg.1026 keydown VK_UP");
+    expected.push_back("dlg.1026 keyup VK_UP");
+  }
+  for (int i = 0; i < lastHost; ++i) {
+    expected.push_back("focus dlg.1026");
+    expected.push_back("dlg.1026 keydown VK_DOWN");
+    expected.push_back("dlg.1026 keyup VK_DOWN");
+  }
+  expected.insert(expected.end(), {"dlg.100 setsel 0 -1", "dlg.100 replacesel 0 " + id, "dlg.101 setsel 0 -1",
+                                   "dlg.101 replacesel 0 " + password, "focus dlg.1", "dlg.1 down", "dlg.1 up"});
+  return expected;
+}
+
+TEST(LoginRun, FillsTheConnectDialogInOrderAndSignsIn) {
+  struct Case {
+    int lastHost;
+    std::wstring id;
+  };
+  for (const Case& c : {Case{0, L"user01"}, Case{3, L"user01"}, Case{0, L""}}) {
+    SCOPED_TRACE(c.lastHost);
+    LoginRig rig;
+    AppSettings.LastHost = c.lastHost;
+    rig.engine->UserID(c.id);
+    rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+
+    std::vector<std::string> expected = FillSequence(c.lastHost, Utf8(c.id), "秘密pw");
+    expected.push_back("LoginComplete idle");
+    EXPECT_THAT(rig.fake.Actions(), ElementsAreArray(expected));
+    EXPECT_EQ(rig.fake.trace.front(), "wait 200") << "the first pass waits before it fills in";
+  }
+}
+
+TEST(LoginRun, ServerListEndsOnTheChosenServer) {
+  for (const int lastHost : {0, 1, 2, 3}) {
+    LoginRig rig;
+    AppSettings.LastHost = lastHost;
+    rig.fake.AddClient();
+    rig.fake.At(0.3, [&] { rig.engine->Interruption(); });
+    rig.Run();
+    EXPECT_EQ(rig.fake.Selection(rig.fake.Find("dlg")), lastHost);
+    EXPECT_EQ(rig.fake.Text(rig.fake.Find("dlg"), 101), L"秘密pw");
+  }
+}
+
+// Every way a run can end, with what the user sees and the closing event.
+TEST(LoginRun, EndsAsTheSummarySays) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&)> setUp;
+    std::vector<std::string> tail;
+  };
+  const auto fatalBox = [](std::wstring text) {
+    return [text](LoginRig& rig) {
+      const auto client = rig.fake.AddClient();
+      rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text));
+    };
+  };
+  const std::vector<Case> cases = {
+      {"signed in already: main window without connect dialog",
+       [](LoginRig& rig) { rig.fake.AddMainWindow(rig.fake.AddProcess(L"C:\\MJ\\MJ.EXE")); },
+       {"message ミルノア|すでに接続しています", "LoginAbort idle"}},
+      {"no connect dialog and no uninstall entry", [](LoginRig&) {},
+       {"message ミルノア|東風荘のパスの取得に失敗しました", "LoginAbort idle"}},
+      {"password refused", fatalBox(L"パスワードが違います"),
+       {"box.2 up", kFatalHead + "パスワードが違います", "LoginAbort idle"}},
+      {"this server", fatalBox(L"このサーバには接続できません"),
+       {"box.2 up", kFatalHead + "このサーバには接続できません", "LoginAbort idle"}},
+      {"specified member", fatalBox(L"指定の会員は接続中です"),
+       {"box.2 up", kFatalHead + "指定の会員は接続中です", "LoginAbort idle"}},
+      {"unknown text", fatalBox(L"回線が切れました"), {"box.2 up", kFatalHead + "回線が切れました", "LoginAbort idle"}},
+      {"stop requested while pending",
+       [](LoginRig& rig) {
+         rig.fake.AddClient();
+         rig.fake.At(3.0, [&rig] { rig.engine->Interruption(); });
+       },
+       {"dlg.1 up", "LoginAbort idle"}},
+      {"connect dialog gone", [](LoginRig& rig) {
+         rig.fake.AddClient();
+         rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
+       },
+       {"dlg.1 up", "LoginComplete idle"}},
+      {"connect dialog without main window", [](LoginRig& rig) {
+         rig.fake.AddConnectDialog(rig.fake.AddProcess(L"C:\\MJ\\mj.exe"));
+         rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
+       },
+       {"dlg.1 up", "LoginComplete idle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    c.setUp(rig);
+    rig.Run();
+    EXPECT_THAT(rig.Tail(c.tail.size()), ElementsAreArray(c.tail));
+    EXPECT_EQ(rig.owner.events.size(), 1u) << "exactly one event ends the run";
+    for (const FakeLoginPlatform::Message& message : rig.fake.messages) {
+      EXPECT_EQ(message.icon, platform::MessageIcon::Error);
+      EXPECT_EQ(message.scope, message.title == L"「ミルノア」" ? platform::MessageScope::System
+                                                                : platform::MessageScope::Program);
+    }
+  }
+}
+
+TEST(LoginRun, RetryClosesTheBoxGivesUpAndPressesConnectAfterThePause) {
+  for (const std::wstring text : {L"満員で接続できません", L"サーバへの接続に失敗しました"}) {
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text));
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+
+    const std::vector<std::string>& trace = rig.fake.trace;
+    const auto read = std::find(trace.begin(), trace.end(), "box.65535 gettext 250");
+    ASSERT_NE(read, trace.end());
+    EXPECT_THAT(std::vector<std::string>(read - 2, trace.end()),
+                ElementsAre("wait 200", "wait 200", "box.65535 gettext 250", "focus box.2", "box.2 down", "box.2 up",
+                            "LoginAgain running", "focus dlg.2", "wait 200", "dlg.2 down", "dlg.2 up", "wait 200",
+                            "focus dlg.1", "dlg.1 down", "dlg.1 up", "wait 200", "LoginComplete idle"));
+    EXPECT_EQ(rig.fake.Find("box"), platform::WindowHandle::None) << "the box was closed";
+  }
+}
+
+TEST(LoginRun, TimeLimitGivesUpAtTheFirstCheckAfterItAndCountsEachAttemptFromItsStart) {
+  struct Case {
+    double start;
+    std::int32_t seconds;
+    std::vector<double> timeouts;
+  };
+  const std::vector<Case> cases = {
+      {100.4, 30, {130.2, 160.2}},     // 100.4 counts as 100; the second attempt starts at 130.4, counted as 130
+      {100.6, 30, {131.2, 161.2}},     // 100.6 counts as 101
+      {86390.4, 30, {86420.2, 86450.2}},  // the clock does not start again at midnight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    LoginRig rig;
+    rig.fake.SetNow(c.start);
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(c.seconds);
+    rig.fake.AddClient();
+    rig.fake.answers = {[] {}, [] {}, rig.fake.SignInAfter(0.1)};
+    std::vector<double> seen;
+    rig.owner.onTimeout = [&] { seen.push_back(rig.fake.Now()); };
+    rig.Run();
+    EXPECT_EQ(seen, c.timeouts);
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginTimeout", "LoginAgain", "LoginTimeout", "LoginAgain", "LoginComplete"));
+    EXPECT_THAT(rig.fake.Actions(), Contains("LoginTimeout running"));
+  }
+}
+
+TEST(LoginRun, TimeLimitChangesNothingWhenOffOrOutOfReach) {
+  struct Case {
+    bool on;
+    std::int32_t seconds;
+  };
+  for (const Case& c : {Case{false, 30}, Case{true, INT32_MAX}}) {
+    LoginRig rig;
+    rig.fake.SetNow(2'000'000'000.0);
+    rig.engine->Timeout(c.on);
+    rig.engine->TimeoutSecond(c.seconds);
+    rig.fake.AddClient();
+    rig.fake.At(2'000'000'300.0, [&] { rig.engine->Interruption(); });
+    rig.Run();
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+  }
+}
+
+TEST(LoginRun, StopDuringTheFirstPassStillFillsAndPressesButEndsAsAbort) {
+  LoginRig rig;
+  rig.fake.AddClient();
+  rig.fake.answers.push_back([&] { rig.fake.Destroy(rig.fake.Find("dlg")); });  // signed in at once
+  rig.fake.At(0.1, [&] { rig.engine->Interruption(); });
+  rig.Run();
+  EXPECT_THAT(rig.Tail(3), ElementsAre("dlg.1 down", "dlg.1 up", "LoginAbort idle"));
+  EXPECT_EQ(rig.fake.Find("dlg"), platform::WindowHandle::None);
+}
+
+TEST(LoginRun, StopWhileARetryBoxIsOpenClosesItWithoutRetry) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+  rig.fake.At(0.5, [&] { rig.engine->Interruption(); });  // during the pause before the box is read
+  rig.Run();
+  EXPECT_THAT(rig.Tail(5), ElementsAre("box.65535 gettext 250", "focus box.2", "box.2 down", "box.2 up",
+                                       "LoginAbort idle"));
+  EXPECT_THAT(rig.ActionsOn("dlg.2"), IsEmpty());
+}
+
+TEST(LoginRun, QuitRequestEndsTheRunAsAStop) {
+  LoginRig rig;
+  rig.fake.AddClient();
+  rig.fake.At(1.0, [&] { rig.fake.RequestQuit(); });
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+  EXPECT_THAT(rig.fake.messages, IsEmpty());
+}
+
+TEST(LoginRun, InterruptionWhileIdleIsForgotten) {
+  LoginRig rig;
+  rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.engine->Interruption();
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginComplete"));
+  EXPECT_FALSE(rig.engine->blnStop);
+}
+
+TEST(LoginRun, EngineIsReusableAndStartsEachRunAfresh) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+  rig.fake.At(1.0, [&] { rig.engine->Interruption(); });
+  rig.Run();
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginAbort", "LoginComplete"));
+  EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.100 setsel 0 -1"), 2)
+      << "the second run fills the dialog in again";
+}
+
+TEST(LoginRun, OwnerMayLetGoInsideTheClosingEvent) {
+  LoginRig rig;
+  rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.owner.onComplete = [&] {
+    rig.engine->SetOwner(nullptr);
+    rig.engine.reset();
+  };
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginComplete"));
+  EXPECT_TRUE(rig.destroyedByRun) << "the engine lives until Login returns, then goes";
+}
+
+TEST(LoginRun, OwnerThatLetsGoDuringTheFatalMessageHearsNothingMore) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"パスワードが違います"));
+  rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) {
+    rig.engine->SetOwner(nullptr);
+    rig.engine.reset();
+  };
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, IsEmpty());
+  EXPECT_TRUE(rig.destroyedByRun);
+  EXPECT_THAT(rig.fake.messages, Not(IsEmpty()));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The real engine on the real platform against the stand-in client as a separate process: what the client
+// received (its log), the engine's events and the message boxes it showed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "login_wine_rig.h"
+#include "platform/ui.h"
+#include "settings/AppSettings.h"
+#include "standin_process.h"
+
+namespace {
+
+using login_test::MessageBoxWatcher;
+using login_test::RecordingOwner;
+using login_test::ThreadTimer;
+using login_test::UninstallEntry;
+using standin_test::StandinFolder;
+using standin_test::StandinProcess;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// What the stand-in logs when something reaches its controls from outside. Its focus moves as windows of other
+// programs come and go, so focus lines tell nothing.
+bool Received(const std::string& line) {
+  for (const char* part : {"key ", "setsel ", "replacesel ", "button ", "gettext ", "click ", "closed by"}) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ReceivedLines(const std::vector<std::string>& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log) {
+    if (Received(line)) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string LastServer(const std::vector<std::string>& log) {
+  std::string last;
+  for (const std::string& line : log) {
+    if (line.starts_with("server ")) last = line;
+  }
+  return last;
+}
+
+class LoginEngine : public testing::Test {
+ protected:
+  LoginEngine() {
+    AppSettings = AppSettingsRecord{};
+    AppSettings.LastHost = 2;
+    engine->UserID(L"user01");
+    engine->Password(L"秘密pw");
+  }
+
+  std::shared_ptr<clsLogin> engine = NewLoginEngine();
+  RecordingOwner owner{*engine};
+  MessageBoxWatcher boxes;
+};
+
+TEST_F(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsIn) {
+  // The client's connect dialog comes 1.5 s after its start; the uninstall command is quoted, as installers write.
+  const StandinFolder folder("start delayed 1500\npress error 満員で接続できません\npress success\n");
+  ASSERT_TRUE(folder.Ok());
+  const UninstallEntry entry(KEY_WOW64_32KEY, L"\"" + folder.Path() + L"\\Setup.exe\" /uninstall");
+  ASSERT_TRUE(entry.Ok());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAgain running", "LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_EQ(AppSettings.ClientPath, L"\"" + folder.Path() + L"\\mj.exe");
+  const std::vector<std::string> log = folder.Log();
+  EXPECT_THAT(log, Contains("replacesel 100 0 user01"));
+  EXPECT_THAT(log, Contains("replacesel 101 0 秘密pw"));
+  EXPECT_EQ(LastServer(log), "server 2");
+  EXPECT_THAT(log, Contains("errorbox closed by 2"));
+  EXPECT_THAT(log, Contains("attempt given-up"));
+  EXPECT_THAT(log, Contains("signed-in"));
+  EXPECT_EQ(folder.CountInLog("click 1"), 2u);
+}
+
+TEST_F(LoginEngine, FatalErrorIsShownWithTheClientsTextAndEndsTheRun) {
+  const auto client = StandinProcess::Start("press error パスワードが違います\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  // Titled with text resource 114 of the exe ("「ミルノア」" in the program; this test exe has no resources).
+  EXPECT_THAT(boxes.Seen(), ElementsAre(platform::TextResource(114) +
+                                        L"|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n"
+                                        L"パスワードが違います"));
+  EXPECT_THAT(client->Log(), Contains("errorbox closed by 2"));
+  EXPECT_EQ(client->Folder().CountInLog("click 1"), 1u);
+}
+
+TEST_F(LoginEngine, StandardMessageBoxOfTheClientIsClosedAsAWholeAndDecidedOnce) {
+  const auto client = StandinProcess::Start("press msgbox 満員で接続できません\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAgain running", "LoginComplete idle"));
+  EXPECT_EQ(client->Folder().CountInLog("msgbox closed"), 1u);
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
+}
+
+TEST_F(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
+  const auto client = StandinProcess::Start("press pending\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  engine->Timeout(true);
+  engine->TimeoutSecond(1);
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginTimeout running", "LoginAgain running", "LoginComplete idle"));
+  EXPECT_THAT(client->Log(), Contains("attempt given-up"));
+}
+
+TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  const ThreadTimer abort(1500, [this] { engine->Interruption(); });
+  const ULONGLONG started = GetTickCount64();
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_LT(GetTickCount64() - started, 8000u) << "the run ended before the client's hang did";
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+}
+
+TEST_F(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop) {
+  const auto client = StandinProcess::Start("press pending\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  const ThreadTimer quit(700, [] { PostQuitMessage(7); });
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_THAT(client->Log(), Contains("click 1")) << "the pass that saw the request still pressed connect";
+}
+
+TEST_F(LoginEngine, ClientThatExitsInsteadOfSigningInIsReported) {
+  const auto client = StandinProcess::Start("press exit\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
+}
+
+TEST_F(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
+  // Its dialog is up before the client starts, and it shows an error box of its own.
+  const auto lookAlike = StandinProcess::Start("show error パスワードが違います\n", L"notmj.exe");
+  ASSERT_TRUE(lookAlike && lookAlike->ConnectDialog() && lookAlike->ErrorBox());
+  const StandinFolder folder("press success\n");
+  ASSERT_TRUE(folder.Ok());
+  const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+  ASSERT_TRUE(entry.Ok());
+
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(ReceivedLines(lookAlike->Log()), IsEmpty());
+  EXPECT_THAT(folder.Log(), Contains("signed-in"));
+  EXPECT_TRUE(IsWindow(lookAlike->ErrorBox()));
+}
+
+TEST_F(LoginEngine, SignedInClientIsLeftAlone) {
+  const auto client = StandinProcess::Start("start signed-in\n");
+  ASSERT_TRUE(client && client->MainWindow());
+  ASSERT_TRUE(client->WaitForIdle());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|すでに接続しています"));
+  EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
+}
+
+}  // namespace

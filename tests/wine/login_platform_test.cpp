@@ -1,0 +1,120 @@
+// The engine's view of Windows, over the real Win32: the client's windows with their program, bounded sends,
+// starting a program and the registry views.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "login_wine_rig.h"
+#include "platform/login_platform.h"
+#include "platform/text.h"
+#include "standin_process.h"
+
+namespace {
+
+using login_test::UninstallEntry;
+using platform::Delivery;
+using platform::WindowHandle;
+using standin_test::StandinProcess;
+
+WindowHandle Handle(HWND hwnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+TEST(LoginPlatform, FindsTopWindowsWithTheProgramEachBelongsTo) {
+  const auto client = StandinProcess::Start("");
+  const auto lookAlike = StandinProcess::Start("", L"notmj.exe");
+  ASSERT_TRUE(client && lookAlike);
+  ASSERT_TRUE(client->ConnectDialog() && lookAlike->ConnectDialog());
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+
+  const auto of = [](const std::vector<platform::TopWindow>& found, DWORD process) {
+    const auto window = std::find_if(found.begin(), found.end(), [&](const auto& w) { return w.process == process; });
+    return window == found.end() ? platform::TopWindow{} : *window;
+  };
+  const std::vector<platform::TopWindow> dialogs = windows.FindTopWindows({}, L"東風荘－接続");
+  EXPECT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(of(dialogs, client->Pid()).image, client->Folder().ExePath());
+  EXPECT_EQ(of(dialogs, client->Pid()).window, Handle(client->ConnectDialog()));
+  EXPECT_EQ(FileName(of(dialogs, lookAlike->Pid()).image), L"notmj.exe");
+
+  const std::vector<platform::TopWindow> mains = windows.FindTopWindows(L"MjTonpusoDefEx", {});
+  EXPECT_EQ(mains.size(), 2u);
+  EXPECT_EQ(of(mains, lookAlike->Pid()).window, Handle(lookAlike->MainWindow()));
+  EXPECT_TRUE(windows.FindTopWindows(L"MjTonpusoDefEx", L"東風荘－接続").empty());
+
+  const WindowHandle dialog = of(dialogs, client->Pid()).window;
+  EXPECT_TRUE(standin_test::WaitUntil([&] { return windows.IsVisible(dialog); }, standin_test::kWaitMs));
+  EXPECT_EQ(windows.DialogItem(dialog, 1026), Handle(GetDlgItem(client->ConnectDialog(), 1026)));
+  EXPECT_EQ(windows.DialogItem(dialog, 4242), WindowHandle::None);
+  EXPECT_EQ(windows.DialogItem(WindowHandle::None, 1026), WindowHandle::None);
+}
+
+TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
+  const auto client = StandinProcess::Start("press hang 8\n");
+  ASSERT_TRUE(client);
+  const HWND dialog = client->ConnectDialog();
+  ASSERT_TRUE(dialog);
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  const WindowHandle idBox = Handle(GetDlgItem(dialog, 100));
+
+  const std::string text = platform::ToAnsi(L"東風荘");
+  EXPECT_EQ(windows.Send(idBox, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str())).delivery,
+            Delivery::Delivered);
+  char buffer[250] = {};
+  const platform::SendResult read = windows.Send(idBox, WM_GETTEXT, sizeof(buffer), reinterpret_cast<std::intptr_t>(buffer));
+  EXPECT_EQ(read.delivery, Delivery::Delivered);
+  EXPECT_EQ(read.value, 6);
+  EXPECT_EQ(std::string(buffer), text);
+
+  EXPECT_EQ(windows.Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::Lost);
+  const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
+  ASSERT_EQ(windows.Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
+  // The client hangs in its handler for 8 s; the send gives up after its bound.
+  const ULONGLONG before = GetTickCount64();
+  EXPECT_EQ(windows.Send(connect, WM_LBUTTONUP, 0, 0).delivery, Delivery::Lost);
+  EXPECT_LT(GetTickCount64() - before, 6000u);
+  client->Kill();
+  EXPECT_EQ(windows.Send(idBox, WM_NULL, 0, 0).delivery, Delivery::Lost) << "a vanished window";
+}
+
+TEST(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  EXPECT_EQ(windows.StartProgram(L"C:\\nowhere\\mj.exe"), nullptr);
+
+  standin_test::StandinFolder folder("start busy 500\n");
+  ASSERT_TRUE(folder.Ok());
+  const std::unique_ptr<platform::StartedProgram> program = windows.StartProgram(folder.ExePath());
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(standin_test::WaitUntil([&] { return program->InputIdle(); }, 10000));
+  ASSERT_TRUE(folder.WaitForLog("dialog shown"));
+  const std::vector<platform::TopWindow> dialogs = windows.FindTopWindows({}, L"東風荘－接続");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].image, folder.ExePath());
+  EXPECT_TRUE(windows.ProcessRuns(dialogs[0].process));
+  folder.EndStartedProcesses();
+  EXPECT_FALSE(windows.ProcessRuns(dialogs[0].process));
+}
+
+std::optional<std::string> ReadUninstallString() {
+  const std::optional<platform::RegistryData> data = platform::SystemLoginPlatform().QueryRegistryValue(
+      platform::RegistryRoot::LocalMachine, login_test::kUninstallKey, L"UninstallString");
+  if (!data) return std::nullopt;
+  EXPECT_EQ(data->type, static_cast<std::uint32_t>(REG_SZ));
+  const std::string bytes(data->bytes.begin(), data->bytes.end());
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+TEST(LoginPlatform, RegistryIsReadFromThe32BitViewFirstThenThe64BitView) {
+  {
+    const UninstallEntry wide(KEY_WOW64_64KEY, L"C:\\64\\Setup.exe");
+    ASSERT_TRUE(wide.Ok());
+    {
+      const UninstallEntry narrow(KEY_WOW64_32KEY, L"D:\\東風荘\\Setup.exe");
+      ASSERT_TRUE(narrow.Ok());
+      EXPECT_EQ(ReadUninstallString(), platform::ToAnsi(L"D:\\東風荘\\Setup.exe")) << "ANSI, from the 32-bit view";
+    }
+    EXPECT_EQ(ReadUninstallString(), "C:\\64\\Setup.exe");
+  }
+  EXPECT_EQ(ReadUninstallString(), std::nullopt);
+}
+
+}  // namespace
