@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "platform/ui.h"
-#include "res/resource.h"
+#include "app/frmMain.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  platform::ShowMessage(L"ミルノア", platform::TextResource(IDS_FATAL_TITLE), platform::MessageIcon::None);
+  frmMain main;
+  main.Run();
   return 0;
 }

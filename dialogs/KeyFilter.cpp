@@ -12,6 +12,16 @@ std::int16_t FilterKeyAscii(std::int16_t code) {
   return 0;
 }
 
+wchar_t FilterTypedKey(wchar_t typed, std::wstring_view keys) {
+  AppSettings.AllowedKeys = keys;
+  const std::int16_t code = AnsiKeyCode(typed);
+  if (platform::CharacterOfAnsiCode(static_cast<std::uint16_t>(code)) != typed) {
+    platform::Beep();
+    return 0;
+  }
+  return FilterKeyAscii(code) == 0 ? L'\0' : typed;
+}
+
 std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped) {
   std::wstring kept;
   dropped = false;

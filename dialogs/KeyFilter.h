@@ -19,6 +19,12 @@ inline std::int16_t AnsiKeyCode(wchar_t typed) { return platform::AnsiCode(typed
 // otherwise beeps and returns 0.
 std::int16_t FilterKeyAscii(std::int16_t code);
 
+// A character typed (or composed by an input method) into a filtered box whose accepted characters are `keys`:
+// AllowedKeys = `keys`, then FilterKeyAscii on its ANSI code. Returns the character to insert, or 0 when it is
+// dropped. A character that the code page only approximates (a best-fit "A" for "Ā") is refused as well, so
+// the box never holds a character other than the one the filter passed.
+wchar_t FilterTypedKey(wchar_t typed, std::wstring_view keys);
+
 // Text pasted into a filtered box keeps only the characters that `allowed` holds, so a paste cannot slip past
 // the filter. Sets `dropped` when anything was removed.
 std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped);

@@ -21,7 +21,18 @@ mirunoa_start_display() {
   fi
 }
 
+# The server's socket for this prefix: present while its wineserver runs.
+mirunoa_wineserver_socket() {
+  local dev ino
+  read -r dev ino < <(stat -c '%D %i' "$WINEPREFIX" 2>/dev/null || echo '0 0')
+  { compgen -G "${TMPDIR:-/tmp}/*wine*/server-$dev-$(printf %x "$ino")/socket" || true; } | head -n 1
+}
+
+# A persistent server, and the prefix's services started with no pipe attached: a service that inherited a
+# test's stdout would hold it open for ever.
 mirunoa_start_wineserver() {
+  local socket; socket=$(mirunoa_wineserver_socket)
+  [ -n "$socket" ] && [ -S "$socket" ] && return 0
   wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }

@@ -56,6 +56,30 @@ TEST(FilterKeyAscii, DoubleByteCodesAreNegativeAsTheClientSeesThem) {
   EXPECT_EQ(AnsiKeyCode(L'ｱ'), 0xB1);
 }
 
+// The handler's road: AllowedKeys is the box's set, the typed character is kept or becomes 0, and one the code
+// page only approximates never passes, even when its stand-in would.
+TEST(FilterTypedKey, SetsTheBoxsKeysAndKeepsOrDropsTheCharacter) {
+  const struct {
+    const char* what;
+    wchar_t typed;
+    std::wstring_view keys;
+    bool kept;
+  } cases[] = {
+      {"letter in an ID box", L'q', kAccountKeys, true},
+      {"sign in an ID box", L'-', kAccountKeys, false},
+      {"Backspace", L'\b', kDigitKeys, true},
+      {"letter in the seconds box", L'q', kDigitKeys, false},
+      {"kanji allowed by a set that holds it", L'東', L"東", true},
+      {"outside the code page, though its stand-in is allowed", L'\u0100', L"?A", false},
+  };
+  for (const auto& c : cases) {
+    const unsigned beeps = platform::HostBeepCount();
+    EXPECT_EQ(FilterTypedKey(c.typed, c.keys), c.kept ? c.typed : L'\0') << c.what;
+    EXPECT_EQ(AppSettings.AllowedKeys, c.keys) << c.what;
+    EXPECT_EQ(platform::HostBeepCount() - beeps, c.kept ? 0u : 1u) << c.what;
+  }
+}
+
 TEST(FilterPastedText, KeepsOnlyAllowedCharacters) {
   bool dropped = true;
   EXPECT_EQ(FilterPastedText(L"abc123", kAccountKeys, dropped), L"abc123");

@@ -1,0 +1,21 @@
+#include "app/MainWindowRules.h"
+
+std::wstring AccountRowText(int number, std::wstring_view name) {
+  return std::to_wstring(number) + L": " + std::wstring(name.empty() ? L"＊未登録" : name);
+}
+
+std::int32_t RestoredListIndex(std::int32_t index, int count) { return index >= 0 && index < count ? index : 1; }
+
+KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt) {
+  if (!ctrl || shift || alt) return KeyCommand::None;
+  if (keyCode == 'C') return KeyCommand::Connect;
+  if (keyCode == 'O') return KeyCommand::UserDialog;
+  return KeyCommand::None;
+}
+
+TrayAction TrayIconAction(unsigned mouseMessage) {
+  constexpr unsigned kLeftButtonDown = 0x0201, kRightButtonUp = 0x0205;
+  if (mouseMessage == kLeftButtonDown) return TrayAction::BringToFront;
+  if (mouseMessage == kRightButtonUp) return TrayAction::ShowMenu;
+  return TrayAction::None;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The main window: server and account choice, connect/abort, the attempt count, the start-up and the exit
+// that waits for a running sign-in, the notification-area icon.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "login/clsLogin.h"
+#include "platform/forms.h"
+
+class frmMain final : public platform::Form, private LoginEvents {
+ public:
+  frmMain();
+  // Places the window at its saved position, or centred when none is saved (start-up, before the first paint).
+  void CenterForm();
+
+ private:
+  platform::FormLayout Layout() override;
+  void Form_Load() override;
+  void Form_Paint() override;
+  void Form_QueryUnload(bool& cancel) override;
+  void Form_Unload(bool& cancel) override;
+  void Form_KeyUp(int keyCode, int shift) override;
+  void Form_MouseUp(int button, int shift, int x, int y) override;
+  bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  void cmdStart_Click();
+  void cmdOption_Click();
+  void cmdExit_Click();
+  void mnuAbout_Click();
+  void mnuVersion_Click();
+  void mnuQuit_Click();
+  void mnuConnect_Click();
+  void mnuConfig_Click();
+
+  void LoginComplete() override;
+  void LoginTimeout() override;
+  void LoginAgain() override;
+  void LoginAbort() override;
+
+  void AddTrayIcon();
+  void TrayIcon_Callback(unsigned mouseMessage);
+  void FillAccountRows();
+
+  platform::Frame Frame1;
+  platform::ComboBox cboHost;
+  platform::ComboBox cboUser;
+  platform::Button cmdOption;
+  platform::Label lblCount;
+  platform::Label lblStatus;
+  platform::Button cmdStart;
+  platform::Button cmdExit;
+  platform::MenuItem mnuAbout;
+  platform::PopupMenu mnuTray;
+  platform::MenuItem mnuVersion;
+  platform::MenuItem mnuQuit;
+  platform::MenuItem mnuConnect;
+  platform::MenuItem mnuConfig;
+
+  std::shared_ptr<clsLogin> mLogin;
+  std::int32_t AttemptCount = 0;
+  bool blnExitPending = false;
+  NOTIFYICONDATAA TrayIconData{};
+  bool blnIconRemoved = false;  // from the first close request on, a restarted shell gets no icon again
+  const UINT TaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+};

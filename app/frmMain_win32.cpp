@@ -1,0 +1,266 @@
+#include "app/frmMain.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/FormPlacement.h"
+#include "app/MainWindowRules.h"
+#include "dialogs/Dialogs.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "res/resource.h"
+#include "settings/AppSettings.h"
+#include "settings/OldConfig.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+constexpr std::wstring_view kIdleCaption = L"接続";
+}
+
+frmMain::frmMain() {
+  cmdStart.Click = [this] { cmdStart_Click(); };
+  cmdOption.Click = [this] { cmdOption_Click(); };
+  cmdExit.Click = [this] { cmdExit_Click(); };
+  mnuAbout.Click = [this] { mnuAbout_Click(); };
+  mnuVersion.Click = [this] { mnuVersion_Click(); };
+  mnuQuit.Click = [this] { mnuQuit_Click(); };
+  mnuConnect.Click = [this] { mnuConnect_Click(); };
+  mnuConfig.Click = [this] { mnuConfig_Click(); };
+}
+
+platform::FormLayout frmMain::Layout() {
+  using namespace platform;
+  return {
+      .caption = L"ミルノア",
+      .width = 2835,
+      .height = 3000,
+      .options = kMinButton | kKeyPreview | kNoTaskbarButton | kProgramIcon,
+      .controls =
+          {
+              {Frame1, L"接続ｵﾌﾟｼｮﾝ", {120, 120, 2535, 1935}},
+              {cboHost, L"", {240, 360, 2055, 300}, 0, &Frame1},
+              {cboUser, L"", {240, 840, 2055, 300}, 0, &Frame1},
+              {cmdOption, L"ﾕｰｻﾞｰ情報管理", {240, 1320, 2055, 375}, 0, &Frame1},
+              {lblCount, L"", {120, 2160, 120, 240}, kHidden | kBorder | kAutoSize},
+              {lblStatus, L"", {1680, 2160, 1095, 255}, kHidden},
+              {cmdStart, kIdleCaption, {120, 2520, 1215, 375}, kDefault},
+              {cmdExit, L"ｷｬﾝｾﾙ", {1440, 2520, 1215, 375}},
+          },
+      .menuBar = {{&mnuAbout, L"ﾊﾞｰｼﾞｮﾝ情報"}},
+      .popups = {{mnuTray,
+                  {
+                      {&mnuVersion, L"ﾊﾞｰｼﾞｮﾝ情報(&V)"},
+                      {},
+                      {&mnuQuit, L"終了(&X)"},
+                      {},
+                      {&mnuConnect, L"接続(&C)", L"Ctrl+C"},
+                      {&mnuConfig, L"設定(&C)", L"Ctrl+O"},
+                  }}},
+  };
+}
+
+// ---- start-up ----
+
+void frmMain::Form_Load() {
+  if (platform::PreviousInstance()) {
+    platform::ShowMessage(L"既に起動しています", L"ミルノア", platform::MessageIcon::None);
+    Abandon();
+    return;
+  }
+  for (const std::wstring_view server : kServers) cboHost.AddItem(server);
+  MigrateOldConfig();
+  LoadConfig();
+  CenterForm();
+  AddTrayIcon();
+  AppSettings.LastHost = RestoredListIndex(AppSettings.LastHost, cboHost.ListCount());
+  cboHost.ListIndex(AppSettings.LastHost);
+  FillAccountRows();
+  AppSettings.LastUser = RestoredListIndex(AppSettings.LastUser, cboUser.ListCount());
+  cboUser.ListIndex(AppSettings.LastUser);
+  mLogin = NewLoginEngine();
+  mLogin->SetOwner(this);
+}
+
+void frmMain::CenterForm() {
+  const Position at = CenterFormPosition(AppSettings.WindowX, AppSettings.WindowY, Width(), Height(), Screen());
+  Move(at.left, at.top);
+}
+
+void frmMain::FillAccountRows() {
+  cboUser.Clear();
+  for (int number = 1; number <= kAccountCount; ++number) {
+    cboUser.AddItem(AccountRowText(number, AppSettings.AccountName[number]));
+  }
+}
+
+// ---- commands ----
+
+void frmMain::cmdStart_Click() { mnuConnect_Click(); }
+void frmMain::cmdOption_Click() { mnuConfig_Click(); }
+void frmMain::cmdExit_Click() { Unload(); }
+void frmMain::mnuQuit_Click() { Unload(); }
+
+void frmMain::mnuAbout_Click() { ShowAboutDialog(*this); }
+
+void frmMain::mnuVersion_Click() { mnuAbout_Click(); }
+
+// Connect, or abort the run in progress: the button's caption is the run state.
+void frmMain::mnuConnect_Click() {
+  if (cmdStart.Caption() != kIdleCaption) {
+    mLogin->Interruption();
+    return;
+  }
+  const int account = cboUser.ListIndex() + 1;
+  if (AppSettings.AccountPass[account].empty() || AppSettings.AccountID[account].empty()) {
+    platform::ShowMessage(L"ユーザーID・パスワードが設定されていません。", platform::TextResource(IDS_FATAL_TITLE),
+                          platform::MessageIcon::Error);
+    return;
+  }
+  cmdStart.Caption(L"中断");
+  mnuConnect.Caption(L"中断(&A)");
+  cmdOption.Enabled(false);
+  cboHost.Enabled(false);
+  cboUser.Enabled(false);
+  lblStatus.Visible(false);
+  AppSettings.LastHost = cboHost.ListIndex();
+  AttemptCount = 0;
+  mLogin->Timeout(AppSettings.TimeOutFlag);
+  mLogin->TimeoutSecond(AppSettings.TimeOutSec);
+  const int chosen = cboUser.ListIndex() + 1;
+  mLogin->UserID(AppSettings.AccountID[chosen]);
+  mLogin->Password(AppSettings.AccountPass[chosen]);
+  // Returns when the run is over; its closing event may already have closed the window.
+  mLogin->Login();
+}
+
+// Also during a run (Ctrl+O, the pop-up entry): the modal dialog holds the engine's loop until it closes.
+void frmMain::mnuConfig_Click() {
+  const int chosen = cboUser.ListIndex();
+  ShowUserDialog(*this);
+  FillAccountRows();
+  cboUser.ListIndex(chosen);
+}
+
+void frmMain::Form_KeyUp(int keyCode, int shift) {
+  switch (KeyUpCommand(keyCode, shift & platform::kShiftMask, shift & platform::kCtrlMask,
+                       shift & platform::kAltMask)) {
+    case KeyCommand::Connect:
+      mnuConnect_Click();
+      break;
+    case KeyCommand::UserDialog:
+      mnuConfig_Click();
+      break;
+    case KeyCommand::None:
+      break;
+  }
+}
+
+void frmMain::Form_Paint() { KeepOnScreen(*this); }
+void frmMain::Form_MouseUp(int, int, int, int) { KeepOnScreen(*this); }
+
+// ---- the engine's events ----
+
+void frmMain::LoginAgain() {
+  ++AttemptCount;
+  lblCount.Caption(L"試行回数 " + std::to_wstring(AttemptCount));
+  lblCount.Visible(true);
+}
+
+void frmMain::LoginTimeout() {}
+
+void frmMain::LoginComplete() {
+  lblStatus.Visible(false);
+  Unload();
+}
+
+void frmMain::LoginAbort() {
+  lblStatus.Visible(false);
+  if (blnExitPending) {
+    Unload();
+    return;
+  }
+  lblCount.Visible(false);
+  cmdOption.Enabled(true);
+  cboHost.Enabled(true);
+  cboUser.Enabled(true);
+  cmdStart.Caption(kIdleCaption);
+  mnuConnect.Caption(kIdleCaption);
+}
+
+// ---- exit ----
+
+void frmMain::Form_QueryUnload(bool&) {
+  AppSettings.LastHost = cboHost.ListIndex();
+  AppSettings.LastUser = cboUser.ListIndex();
+  AppSettings.WindowX = Left();
+  AppSettings.WindowY = Top();
+  SaveConfig();
+  Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+  blnIconRemoved = true;
+}
+
+// A close during a run waits for the engine: it is asked to stop, and its LoginAbort closes the window again.
+void frmMain::Form_Unload(bool& cancel) {
+  if (!mLogin->InProcess()) {
+    mLogin->SetOwner(nullptr);
+    mLogin.reset();
+    return;
+  }
+  mLogin->blnStop = true;
+  blnExitPending = true;
+  cancel = true;
+  lblStatus.Visible(true);
+  lblStatus.Caption(L"終了待機中...");
+  for (platform::Control* control : std::initializer_list<platform::Control*>{&cboHost, &cboUser, &cmdOption,
+                                                                               &cmdStart, &cmdExit}) {
+    control->Enabled(false);
+  }
+  for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion}) {
+    item->Enabled(false);
+  }
+}
+
+// ---- the notification-area icon ----
+
+void frmMain::AddTrayIcon() {
+  TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  TrayIconData.hWnd = Handle();
+  TrayIconData.uID = kTrayIconId;
+  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  TrayIconData.uCallbackMessage = kTrayIconMessage;
+  TrayIconData.hIcon = reinterpret_cast<HICON>(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0));
+  const std::string tip = platform::ToAnsi(L"ミルノア");
+  std::fill(std::begin(TrayIconData.szTip), std::end(TrayIconData.szTip), ' ');
+  tip.copy(TrayIconData.szTip, sizeof TrayIconData.szTip - 1);
+  TrayIconData.szTip[std::min(tip.size(), sizeof TrayIconData.szTip - 1)] = '\0';
+  Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+}
+
+bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+  if (message == kTrayIconMessage) {
+    TrayIcon_Callback(LOWORD(lParam));
+    return true;
+  }
+  if (message == TaskbarCreated) {
+    // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
+    if (!blnIconRemoved) Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    return true;
+  }
+  return false;
+}
+
+void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
+  switch (TrayIconAction(mouseMessage)) {
+    case TrayAction::BringToFront:
+      Restore();
+      // In front of every window, then no longer always on top: the window stays in front without staying topmost.
+      SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+      SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+      break;
+    case TrayAction::ShowMenu:
+      ShowPopup(mnuTray);
+      break;
+    case TrayAction::None:
+      break;
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The main window's two dialogs. Each call loads a fresh dialog, shows it modally with `owner` disabled and
+// returns when it has been unloaded.
+#include <string_view>
+
+#include "platform/forms.h"
+
+// The application title, as the main window's caption.
+inline constexpr std::wstring_view kApplicationTitle = L"ミルノア";
+
+// "ﾕｰｻﾞｰ情報": the five accounts and the retry-on-time-limit option, edited in AppSettings (memory only).
+void ShowUserDialog(platform::Form& owner);
+// The About box: title, version, credits, the system-information viewer and the author's links.
+void ShowAboutDialog(platform::Form& owner);

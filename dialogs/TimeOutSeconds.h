@@ -1,0 +1,11 @@
+#pragma once
+// The number that the user information dialog's seconds box stands for.
+#include <cstdint>
+#include <string_view>
+
+// What an empty seconds box counts as.
+inline constexpr std::int32_t kEmptyTimeOutSeconds = 30;
+
+// The box's leading whole number (digits after an optional sign; 0 when there is none), or
+// kEmptyTimeOutSeconds for the empty box. A number beyond the 32-bit range is held at the range's end.
+std::int32_t TimeOutSecondsOf(std::wstring_view text);

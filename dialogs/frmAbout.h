@@ -1,0 +1,32 @@
+#pragma once
+// The About box: the application title and version, the credits, the system-information viewer and the
+// author's two links.
+#include "platform/forms.h"
+
+class frmAbout final : public platform::Form {
+ public:
+  explicit frmAbout(platform::Form& owner);
+
+ private:
+  platform::FormLayout Layout() override;
+  void Form_Load() override;
+  void Form_Paint() override;
+
+  void cmdOK_Click();
+  void cmdSysInfo_Click();
+  void lblHP_Click();
+  void lblMailTo_Click();
+
+  platform::Form& owner_;
+
+  platform::Button cmdOK;
+  platform::Button cmdSysInfo;
+  platform::Label lblDescription;
+  platform::Label lblDisclaimer;
+  platform::Label lblTitle;
+  platform::Label lblVersion;
+  platform::Label lblMailTo;
+  platform::Label lblHP;
+  platform::Picture Image1;
+  platform::Line Line1;  // the etched separator: a grey line with a white one beneath
+};

@@ -1,0 +1,122 @@
+#include "dialogs/frmUser.h"
+
+#include <windows.h>
+#include <imm.h>
+
+#include "app/FormPlacement.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/KeyFilter.h"
+#include "dialogs/TimeOutSeconds.h"
+#include "platform/ui.h"
+
+namespace {
+
+const std::wstring kSecondsKeys(kDigitKeys);
+
+// Entering the box selects its whole text, so that typing replaces it.
+void SelectAllOnEntry(platform::TextBox& box) {
+  box.GotFocus = [&box] { box.Select(0, static_cast<int>(box.Text().size())); };
+}
+
+}  // namespace
+
+frmUser::frmUser(platform::Form& owner) : owner_(owner) {
+  for (int r = 0; r < kAccountCount; ++r) {
+    for (platform::TextBox* box : {&txtUserName[r], &txtUserID[r], &txtUserPassword[r]}) SelectAllOnEntry(*box);
+    // The sets are read at each key: Load assigns them afresh.
+    FilterBox(txtUserID[r], AppSettings.IDKeys);
+    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys);
+  }
+  SelectAllOnEntry(txtTimeOut);
+  FilterBox(txtTimeOut, kSecondsKeys);
+  txtTimeOut.LostFocus = [this] { txtTimeOut_LostFocus(); };
+  chkTimeout.Click = [this] { chkTimeout_Click(); };
+  cmdOK.Click = [this] { cmdOK_Click(); };
+  cmdCancel.Click = [this] { cmdCancel_Click(); };
+}
+
+void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys) {
+  box.KeyPress = [&keys](wchar_t& key) { key = FilterTypedKey(key, keys); };
+  box.Paste = [&keys](std::wstring& text) {
+    bool dropped = false;
+    text = FilterPastedText(text, keys, dropped);
+    if (dropped) platform::Beep();
+  };
+}
+
+platform::FormLayout frmUser::Layout() {
+  using namespace platform;
+  FormLayout layout;
+  layout.caption = L"ﾕｰｻﾞｰ情報";
+  layout.width = 4365;
+  layout.height = 3915;
+  layout.options = kProgramIcon;
+  std::vector<ControlPlace>& controls = layout.controls;
+  controls.push_back({Frame1, L"ﾕｰｻﾞｰ情報", {120, 120, 4095, 2055}});
+  controls.push_back({Label2, L"   ﾕｰｻﾞｰ名    \u3000ﾕｰｻﾞｰID      ﾊﾟｽﾜｰﾄﾞ", {480, 360, 3375, 255}, 0, &Frame1});
+  static constexpr std::wstring_view kNumbers[kAccountCount] = {L"01", L"02", L"03", L"04", L"05"};
+  for (int r = 0; r < kAccountCount; ++r) {
+    const int top = 600 + 240 * r;
+    controls.push_back({lblUserNumber[r], kNumbers[r], {240, top, 255, 270}, kBorder, &Frame1});
+    controls.push_back({txtUserName[r], L"", {480, top, 1215, 270}, 0, &Frame1});
+    controls.push_back({txtUserID[r], L"", {1680, top, 735, 270}, 0, &Frame1});
+    controls.push_back({txtUserPassword[r], L"", {2400, top, 1455, 270}, kPassword, &Frame1});
+  }
+  controls.push_back({Frame2, L"ﾀｲﾑｱｳﾄ", {120, 2280, 4095, 855}});
+  controls.push_back({chkTimeout, L"指定時間でﾘﾄﾗｲする   ", {240, 360, 2115, 255}, 0, &Frame2});
+  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, 0, &Frame2, 2});
+  controls.push_back({Label1, L"秒", {2900, 422, 375, 255}, 0, &Frame2});
+  controls.push_back({cmdOK, L"OK", {1800, 3360, 1095, 375}, kDefault});
+  controls.push_back({cmdCancel, L"ｷｬﾝｾﾙ", {3120, 3360, 1095, 375}});
+  return layout;
+}
+
+void frmUser::Form_Load() {
+  MoveToDialogPosition(*this, owner_);
+  for (int r = 0; r < kAccountCount; ++r) {
+    txtUserName[r].Text(AppSettings.AccountName[r + 1]);
+    txtUserID[r].Text(AppSettings.AccountID[r + 1]);
+    txtUserPassword[r].Text(AppSettings.AccountPass[r + 1]);
+  }
+  txtTimeOut.Text(std::to_wstring(AppSettings.TimeOutSec));
+  if (AppSettings.TimeOutFlag) chkTimeout.Value(true);
+  txtTimeOut.Enabled(chkTimeout.Value());
+  AppSettings.IDKeys = kAccountKeys;
+  AppSettings.PasswordKeys = kAccountKeys;
+  // These boxes take ASCII letters and digits only: no input method, whose characters the filter would refuse.
+  for (int r = 0; r < kAccountCount; ++r) {
+    ImmAssociateContextEx(txtUserID[r].Handle(), nullptr, 0);
+    ImmAssociateContextEx(txtUserPassword[r].Handle(), nullptr, 0);
+  }
+  ImmAssociateContextEx(txtTimeOut.Handle(), nullptr, 0);
+}
+
+void frmUser::Form_Paint() { KeepOnScreen(*this); }
+
+void frmUser::Form_Unload(bool&) { unloading_ = true; }
+
+void frmUser::txtTimeOut_LostFocus() {
+  if (unloading_ || !txtTimeOut.Text().empty()) return;
+  txtTimeOut.Text(std::to_wstring(kEmptyTimeOutSeconds));
+  AppSettings.TimeOutSec = kEmptyTimeOutSeconds;
+}
+
+void frmUser::chkTimeout_Click() { txtTimeOut.Enabled(chkTimeout.Value()); }
+
+void frmUser::cmdOK_Click() {
+  for (int r = 0; r < kAccountCount; ++r) {
+    AppSettings.AccountName[r + 1] = txtUserName[r].Text();
+    AppSettings.AccountID[r + 1] = txtUserID[r].Text();
+    AppSettings.AccountPass[r + 1] = txtUserPassword[r].Text();
+  }
+  AppSettings.TimeOutFlag = chkTimeout.Value();
+  AppSettings.TimeOutSec = TimeOutSecondsOf(txtTimeOut.Text());
+  Unload();
+}
+
+void frmUser::cmdCancel_Click() { Unload(); }
+
+void ShowUserDialog(platform::Form& owner) {
+  frmUser dialog(owner);
+  dialog.ShowModal(owner);
+}

@@ -1,0 +1,765 @@
+#include "platform/forms.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <imm.h>
+
+#include <algorithm>
+
+#include "platform/ui.h"
+#include "res/resource.h"
+
+namespace platform {
+
+void WindowDeleter::operator()(HWND__* window) const { DestroyWindow(window); }
+void FontDeleter::operator()(HFONT__* font) const { DeleteObject(font); }
+void IconDeleter::operator()(HICON__* icon) const { DestroyIcon(icon); }
+void MenuDeleter::operator()(HMENU__* menu) const { DestroyMenu(menu); }
+
+namespace {
+
+constexpr int kFirstControlId = 1000;  // clear of IDOK and IDCANCEL, which Enter and Esc send
+constexpr int kFirstMenuId = 3000;
+constexpr int kComboListRows = 8;
+
+// The per-monitor functions of Windows 10; older systems have one DPI for the whole session.
+struct DpiFunctions {
+  UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
+  BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, PVOID, UINT, UINT) = nullptr;
+  BOOL(WINAPI* adjustWindowRectExForDpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
+  int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
+  BOOL(WINAPI* setDialogDpiChangeBehavior)(HWND, int, int) = nullptr;
+
+  DpiFunctions() {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    Load(user32, "GetDpiForWindow", getDpiForWindow);
+    Load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
+    Load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
+    Load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
+    Load(user32, "SetDialogDpiChangeBehavior", setDialogDpiChangeBehavior);
+  }
+  template <class F>
+  static void Load(HMODULE module, const char* name, F& function) {
+    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  }
+};
+
+const DpiFunctions& Dpi() {
+  static const DpiFunctions functions;
+  return functions;
+}
+
+unsigned SessionDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
+}
+
+unsigned WindowDpi(HWND window) {
+  if (Dpi().getDpiForWindow) {
+    if (const UINT dpi = Dpi().getDpiForWindow(window)) return dpi;
+  }
+  return SessionDpi();
+}
+
+int MetricForDpi(int index, unsigned dpi) {
+  if (Dpi().getSystemMetricsForDpi) return Dpi().getSystemMetricsForDpi(index, dpi);
+  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SessionDpi()));
+}
+
+OwnedFont MessageFont(unsigned dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (Dpi().systemParametersInfoForDpi &&
+      Dpi().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+    return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
+  }
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  metrics.lfMessageFont.lfHeight =
+      MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SessionDpi()));
+  return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+OwnedIcon ProgramIcon(int width, int height) {
+  return OwnedIcon(static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MIRUNOA), IMAGE_ICON, width, height, 0)));
+}
+
+int ShiftNow() {
+  return (GetKeyState(VK_SHIFT) < 0 ? kShiftMask : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrlMask : 0) |
+         (GetKeyState(VK_MENU) < 0 ? kAltMask : 0);
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClipboardText(HWND window) {
+  std::wstring text;
+  if (!OpenClipboard(window)) return text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The forms whose windows exist, for the message filter.
+std::vector<Form*>& LiveForms() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+}  // namespace
+
+// ---- controls ----
+
+std::wstring Control::Caption() const { return hwnd_ ? WindowText(hwnd_) : std::wstring{}; }
+
+void Control::Caption(std::wstring_view text) {
+  if (!hwnd_) return;
+  SetWindowTextW(hwnd_, std::wstring(text).c_str());
+  if (options_ & kAutoSize) FitToText();
+}
+
+bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+
+void Control::Enabled(bool enabled) {
+  if (!hwnd_) return;
+  // A disabled control cannot keep the focus; the next one takes it, as the user would expect.
+  if (!enabled && GetFocus() == hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+  EnableWindow(hwnd_, enabled);
+}
+
+bool Control::Visible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
+
+void Control::Visible(bool visible) {
+  if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Control::SetFocus() {
+  if (hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
+}
+
+void Control::FitToText() {
+  const std::wstring text = WindowText(hwnd_);
+  const HDC dc = GetDC(hwnd_);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  RECT extent{};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  RECT outer, inner;
+  GetWindowRect(hwnd_, &outer);
+  GetClientRect(hwnd_, &inner);
+  const int frameX = (outer.right - outer.left) - inner.right, frameY = (outer.bottom - outer.top) - inner.bottom;
+  SetWindowPos(hwnd_, nullptr, 0, 0, extent.right + frameX, extent.bottom + frameY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+Control::Kind Button::WindowKind(unsigned options) const {
+  return {WC_BUTTONW, static_cast<DWORD>(WS_TABSTOP | ((options & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON))};
+}
+void Button::Notify(unsigned code) {
+  if (code == BN_CLICKED && Click) Click();
+}
+
+Control::Kind CheckBox::WindowKind(unsigned) const { return {WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0}; }
+void CheckBox::Notify(unsigned code) {
+  if (code == BN_CLICKED && Click) Click();
+}
+bool CheckBox::Value() const { return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void CheckBox::Value(bool checked) {
+  if (!hwnd_ || Value() == checked) return;
+  SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (Click) Click();
+}
+
+Control::Kind ComboBox::WindowKind(unsigned) const {
+  return {WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+}
+void ComboBox::AddItem(std::wstring_view text) {
+  if (hwnd_) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
+}
+void ComboBox::Clear() {
+  if (hwnd_) SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+}
+int ComboBox::ListCount() const { return hwnd_ ? static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)) : 0; }
+int ComboBox::ListIndex() const { return hwnd_ ? static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)) : -1; }
+void ComboBox::ListIndex(int index) {
+  if (hwnd_) SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+Control::Kind TextBox::WindowKind(unsigned options) const {
+  return {WC_EDITW, static_cast<DWORD>(WS_TABSTOP | ES_AUTOHSCROLL | ((options & kPassword) ? ES_PASSWORD : 0)),
+          WS_EX_CLIENTEDGE};
+}
+void TextBox::Notify(unsigned code) {
+  if (code == EN_SETFOCUS && GotFocus) GotFocus();
+  if (code == EN_KILLFOCUS && LostFocus) LostFocus();
+}
+void TextBox::Select(int start, int length) {
+  if (hwnd_) SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), start + length);
+}
+
+// Typed and composed characters and pastes pass the box's handlers before the edit control sees them.
+static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+  auto& box = *reinterpret_cast<TextBox*>(data);
+  switch (message) {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+      if (box.KeyPress) {
+        auto key = static_cast<wchar_t>(wParam);
+        box.KeyPress(key);
+        if (key == 0) return 0;
+        return DefSubclassProc(window, WM_CHAR, key, lParam);
+      }
+      break;
+    case WM_IME_COMPOSITION:
+      // The default handling hands the result to the box one WM_IME_CHAR at a time, through KeyPress.
+      if (box.KeyPress && (lParam & GCS_RESULTSTR)) return DefWindowProcW(window, message, wParam, lParam);
+      break;
+    case WM_KEYDOWN:
+      // Shift+Insert pastes without a WM_PASTE in some edit controls (Wine's): it takes the same road here.
+      if (box.Paste && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+        SendMessageW(window, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      if (box.Paste) {
+        std::wstring text = ClipboardText(window);
+        box.Paste(text);
+        if (!text.empty()) SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, TextBoxProc, 0);
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TextBox::Created() {
+  if (options_ & kPassword) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+  SetWindowSubclass(hwnd_, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Control::Kind Label::WindowKind(unsigned options) const {
+  return {WC_STATICW, SS_LEFT | SS_NOTIFY | SS_NOPREFIX, (options & kBorder) ? WS_EX_STATICEDGE : 0ul};
+}
+void Label::Notify(unsigned code) {
+  if (code == STN_CLICKED && Click) Click();
+}
+void Label::ForeColor(std::uint32_t rgb) {
+  hasColor_ = true;
+  color_ = rgb;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+void Label::Font(std::wstring_view face, int points, bool underline) {
+  face_ = face;
+  points_ = points;
+  underline_ = underline;
+  if (hwnd_) Placed(form_->dpi_, 0, 0);
+}
+void Label::Placed(unsigned dpi, int, int) {
+  if (face_.empty()) return;
+  LOGFONTW font{};
+  font.lfHeight = -MulDiv(points_, static_cast<int>(dpi), 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfUnderline = underline_;
+  font.lfCharSet = DEFAULT_CHARSET;
+  face_.copy(font.lfFaceName, LF_FACESIZE - 1);
+  font_.reset(CreateFontIndirectW(&font));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  if (options_ & kAutoSize) FitToText();
+}
+
+Control::Kind Frame::WindowKind(unsigned) const { return {WC_BUTTONW, BS_GROUPBOX, 0}; }
+
+Control::Kind Line::WindowKind(unsigned) const { return {WC_STATICW, SS_ETCHEDHORZ, 0}; }
+
+Control::Kind Picture::WindowKind(unsigned) const { return {WC_STATICW, SS_ICON | SS_REALSIZECONTROL, 0}; }
+void Picture::Placed(unsigned, int width, int height) {
+  icon_ = ProgramIcon(width, height);
+  SendMessageW(hwnd_, STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+}
+
+// ---- menus ----
+
+void MenuItem::Caption(std::wstring_view text) {
+  caption_ = text;
+  Apply();
+}
+
+void MenuItem::Enabled(bool enabled) {
+  enabled_ = enabled;
+  Apply();
+}
+
+void MenuItem::Apply() const {
+  if (!menu_) return;
+  std::wstring text = caption_;
+  if (!shortcut_.empty()) text += L'\t' + shortcut_;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING | MIIM_STATE;
+  info.dwTypeData = text.data();
+  info.fState = enabled_ ? MFS_ENABLED : MFS_GRAYED;
+  SetMenuItemInfoW(menu_, static_cast<UINT>(id_), FALSE, &info);
+  if (bar_) DrawMenuBar(bar_);
+}
+
+// ---- the form ----
+
+struct Form::Native {
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static bool Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  static bool Filter(void* raw);
+  static void Pump(Form& form);
+};
+
+Form::~Form() {
+  if (!hwnd_) return;
+  // The derived form and its controls are already gone: the window goes without reaching them.
+  SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+  auto& forms = LiveForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  DestroyWindow(hwnd_);
+}
+
+int Form::ToPixels(int twips) const { return MulDiv(twips, static_cast<int>(dpi_), kTwipsPerInch); }
+int Form::ToTwips(int pixels) const { return MulDiv(pixels, kTwipsPerInch, static_cast<int>(dpi_)); }
+
+bool Form::Create(NativeWindow owner) {
+  layout_ = Layout();
+  abandoned_ = false;
+  const bool dialogFrame = layout_.options & kFixedDialog;
+  // An empty dialog template: the controls come from the table, placed in pixels at the window's DPI.
+  struct alignas(4) {
+    DLGTEMPLATE dialog;
+    WORD menu, windowClass, title;
+  } empty{};
+  empty.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | ((layout_.options & kMinButton) ? WS_MINIMIZEBOX : 0) |
+                       (dialogFrame ? DS_MODALFRAME : 0);
+  empty.dialog.dwExtendedStyle = dialogFrame ? WS_EX_DLGMODALFRAME : 0;
+  if (!owner && (layout_.options & kNoTaskbarButton)) {
+    // An owned window has no taskbar button; its owner is never shown.
+    hiddenOwner_.reset(CreateWindowExW(0, WC_STATICW, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr));
+    owner = hiddenOwner_.get();
+  }
+  static const bool initialised = [] {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+    SetMessageFilter(&Native::Filter);
+    return true;
+  }();
+  (void)initialised;
+  CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &empty.dialog, owner, &Native::DialogProc,
+                             reinterpret_cast<LPARAM>(this));
+  if (!hwnd_) return false;
+  Form_Load();
+  if (abandoned_ && hwnd_) {
+    DestroyWindow(hwnd_);
+    hiddenOwner_.reset();
+  }
+  return hwnd_ != nullptr;
+}
+
+// Runs inside WM_INITDIALOG: every control, the menus, the font and the icons.
+void Form::Build() {
+  dpi_ = WindowDpi(hwnd_);
+  if (Dpi().setDialogDpiChangeBehavior) {
+    // The form places its controls itself when the DPI changes (WM_DPICHANGED below).
+    constexpr int kDisableAll = 1;
+    Dpi().setDialogDpiChangeBehavior(hwnd_, kDisableAll, kDisableAll);
+  }
+  LiveForms().push_back(this);
+  SetWindowTextW(hwnd_, std::wstring(layout_.caption).c_str());
+  places_.clear();
+  cancel_ = nullptr;
+  int id = kFirstControlId;
+  for (const ControlPlace& entry : layout_.controls) {
+    TwipsRect place = entry.place;
+    for (size_t i = 0; i < places_.size(); ++i) {
+      if (entry.frame && &layout_.controls[i].control == entry.frame) {
+        place.left += places_[i].left;
+        place.top += places_[i].top;
+      }
+    }
+    places_.push_back(place);
+    Control& control = entry.control;
+    const Control::Kind kind = control.WindowKind(entry.options);
+    control.form_ = this;
+    control.options_ = entry.options;
+    control.hwnd_ = CreateWindowExW(kind.exStyle, kind.windowClass, std::wstring(entry.caption).c_str(),
+                                    WS_CHILD | ((entry.options & kHidden) ? 0 : WS_VISIBLE) | kind.style, 0, 0, 0, 0,
+                                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                    GetModuleHandleW(nullptr), nullptr);
+    if (entry.maxLength > 0) SendMessageW(control.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
+    if (entry.options & kDefault) SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+    if (entry.options & kCancel) cancel_ = dynamic_cast<Button*>(&control);
+    control.Created();
+    ++id;
+  }
+  // Frames lie beneath the controls they surround.
+  for (const ControlPlace& entry : layout_.controls) {
+    if (dynamic_cast<Frame*>(&entry.control)) {
+      SetWindowPos(entry.control.hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  int menuId = kFirstMenuId;
+  const auto fill = [&](HMENU menu, const std::vector<MenuPlace>& places, HWND bar) {
+    for (const MenuPlace& place : places) {
+      if (!place.item) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
+      MenuItem& item = *place.item;
+      item.menu_ = menu;
+      item.bar_ = bar;
+      item.id_ = menuId++;
+      item.caption_ = place.caption;
+      item.shortcut_ = place.shortcut;
+      item.enabled_ = true;
+      AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.id_), L"");
+      item.Apply();
+    }
+  };
+  if (!layout_.menuBar.empty()) {
+    const HMENU bar = CreateMenu();
+    fill(bar, layout_.menuBar, hwnd_);
+    SetMenu(hwnd_, bar);  // destroyed with the window
+  }
+  for (const PopupPlace& popup : layout_.popups) {
+    popup.menu.menu_.reset(CreatePopupMenu());
+    fill(popup.menu.menu_.get(), popup.items, nullptr);
+  }
+  Arrange();
+}
+
+// Places the form and its controls at the current DPI.
+void Form::Arrange() {
+  font_ = MessageFont(dpi_);
+  if (layout_.options & kProgramIcon) {
+    bigIcon_ = ProgramIcon(MetricForDpi(SM_CXICON, dpi_), MetricForDpi(SM_CYICON, dpi_));
+    smallIcon_ = ProgramIcon(MetricForDpi(SM_CXSMICON, dpi_), MetricForDpi(SM_CYSMICON, dpi_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  }
+  for (size_t i = 0; i < places_.size(); ++i) {
+    Control& control = layout_.controls[i].control;
+    const TwipsRect& place = places_[i];
+    const int width = ToPixels(place.width);
+    int height = ToPixels(place.height);
+    if (dynamic_cast<ComboBox*>(&control)) height *= 1 + kComboListRows;  // the closed box and its list
+    if (dynamic_cast<Line*>(&control)) height = 2;
+    SetWindowPos(control.hwnd_, nullptr, ToPixels(place.left), ToPixels(place.top), width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    control.Placed(dpi_, width, height);
+    if (control.options_ & kAutoSize) control.FitToText();
+  }
+  RECT frame{0, 0, ToPixels(layout_.width), ToPixels(layout_.height)};
+  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
+  const BOOL menu = GetMenu(hwnd_) != nullptr;
+  if (Dpi().adjustWindowRectExForDpi) {
+    Dpi().adjustWindowRectExForDpi(&frame, style, menu, exStyle, dpi_);
+  } else {
+    AdjustWindowRectEx(&frame, style, menu, exStyle);
+  }
+  SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Form::Show() {
+  if (hwnd_) return true;
+  if (!Create(nullptr)) return false;
+  ShowWindow(hwnd_, SW_SHOW);
+  SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(hwnd_, nullptr, FALSE)), TRUE);
+  return true;
+}
+
+void Form::Run() {
+  if (Show()) Native::Pump(*this);
+}
+
+void Form::ShowModal(Form& owner) {
+  if (hwnd_ || !owner.hwnd_) return;
+  if (!Create(owner.hwnd_)) return;
+  modal_ = true;
+  owner_ = owner.hwnd_;
+  EnableWindow(owner_, FALSE);
+  ShowWindow(hwnd_, SW_SHOW);
+  SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(hwnd_, nullptr, FALSE)), TRUE);
+  Native::Pump(*this);
+  if (hwnd_) Close();  // the program is ending
+}
+
+void Form::Unload() {
+  if (!hwnd_) return;
+  bool cancel = false;
+  Form_QueryUnload(cancel);
+  if (cancel || !hwnd_) return;
+  Form_Unload(cancel);
+  if (cancel || !hwnd_) return;
+  Close();
+}
+
+void Form::Close() {
+  // The owner is enabled again first, so that it, not some other program, becomes the active window.
+  if (modal_ && owner_) EnableWindow(owner_, TRUE);
+  modal_ = false;
+  owner_ = nullptr;
+  DestroyWindow(hwnd_);
+  hiddenOwner_.reset();
+}
+
+static RECT OuterFrame(HWND window) {
+  RECT frame{};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  // A minimized window has no meaningful place of its own; the place it is restored to counts.
+  if (IsIconic(window) && GetWindowPlacement(window, &placement)) {
+    frame = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+      // Placement coordinates count from the work area, not from the screen.
+      OffsetRect(&frame, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    }
+    return frame;
+  }
+  GetWindowRect(window, &frame);
+  return frame;
+}
+
+int Form::Left() const { return hwnd_ ? ToTwips(OuterFrame(hwnd_).left) : 0; }
+int Form::Top() const { return hwnd_ ? ToTwips(OuterFrame(hwnd_).top) : 0; }
+int Form::Width() const {
+  if (!hwnd_) return 0;
+  const RECT frame = OuterFrame(hwnd_);
+  return ToTwips(frame.right - frame.left);
+}
+int Form::Height() const {
+  if (!hwnd_) return 0;
+  const RECT frame = OuterFrame(hwnd_);
+  return ToTwips(frame.bottom - frame.top);
+}
+
+void Form::Move(int left, int top) {
+  if (!hwnd_) return;
+  RECT frame;
+  GetWindowRect(hwnd_, &frame);
+  const int x = ToPixels(left), y = ToPixels(top);
+  if (x == frame.left && y == frame.top) return;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+ScreenTwips Form::Screen() const {
+  return {ToTwips(GetSystemMetrics(SM_CXFULLSCREEN)), ToTwips(GetSystemMetrics(SM_CYFULLSCREEN)),
+          ToTwips(MetricForDpi(SM_CYCAPTION, dpi_))};
+}
+
+void Form::Restore() {
+  if (hwnd_ && IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+}
+
+void Form::ShowPopup(PopupMenu& menu) {
+  if (!hwnd_ || !menu.menu_) return;
+  POINT at;
+  GetCursorPos(&at);
+  SetForegroundWindow(hwnd_);
+  const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  TrackPopupMenuEx(menu.menu_.get(), align | TPM_RIGHTBUTTON, at.x, at.y, hwnd_, nullptr);
+  // Lets the menu's own loop see that it has ended before the next click (the known menu quirk).
+  PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+Control* Form::ControlById(int id) const {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(layout_.controls.size())) return nullptr;
+  return &layout_.controls[static_cast<size_t>(index)].control;
+}
+
+MenuItem* Form::MenuItemById(int id) const {
+  const auto find = [id](const std::vector<MenuPlace>& places) -> MenuItem* {
+    for (const MenuPlace& place : places) {
+      if (place.item && place.item->id_ == id) return place.item;
+    }
+    return nullptr;
+  };
+  MenuItem* item = find(layout_.menuBar);
+  for (const PopupPlace& popup : layout_.popups) item = item ? item : find(popup.items);
+  return item;
+}
+
+INT_PTR CALLBACK Form::Native::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* form = reinterpret_cast<Form*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    form->hwnd_ = window;
+    form->Build();
+    return FALSE;  // the focus is set when the form is shown, after Load
+  }
+  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!form) return FALSE;
+  LRESULT result = 0;
+  if (!Handle(*form, message, wParam, lParam, result)) return FALSE;
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return result;  // the brush itself
+  SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message >= WM_USER && form.Form_Message(message, wParam, lParam)) return true;
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDCANCEL) {
+        if (form.cancel_ && form.cancel_->Enabled() && form.cancel_->Click) form.cancel_->Click();
+      } else if (lParam == 0 && HIWORD(wParam) == 0) {
+        MenuItem* item = form.MenuItemById(id);
+        if (item && item->Click) item->Click();
+      } else if (Control* control = form.ControlById(id)) {
+        control->Notify(HIWORD(wParam));
+      }
+      return true;
+    }
+    case WM_CLOSE:
+      form.Unload();
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(form.hwnd_, &paint);
+      EndPaint(form.hwnd_, &paint);
+      form.Form_Paint();
+      return true;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const int button = message == WM_LBUTTONUP ? kLeftButton : message == WM_RBUTTONUP ? kRightButton : kMiddleButton;
+      const auto x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+      form.Form_MouseUp(button, ShiftNow(), form.ToTwips(x), form.ToTwips(y));
+      return true;
+    }
+    case WM_CTLCOLORSTATIC:
+      for (const ControlPlace& entry : form.layout_.controls) {
+        const auto* label = dynamic_cast<const Label*>(&entry.control);
+        if (label && label->hasColor_ && label->hwnd_ == reinterpret_cast<HWND>(lParam)) {
+          const auto dc = reinterpret_cast<HDC>(wParam);
+          SetTextColor(dc, label->color_);
+          SetBkMode(dc, TRANSPARENT);
+          result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+          return true;
+        }
+      }
+      return false;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) != HTCLIENT) return false;
+      for (const ControlPlace& entry : form.layout_.controls) {
+        if (entry.control.upArrow_ && entry.control.hwnd_ == reinterpret_cast<HWND>(wParam)) {
+          SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
+          result = TRUE;
+          return true;
+        }
+      }
+      return false;
+    case WM_DPICHANGED: {
+      form.dpi_ = HIWORD(wParam);
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(form.hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      form.Arrange();
+      return true;
+    }
+    case WM_DESTROY: {
+      for (const ControlPlace& entry : form.layout_.controls) entry.control.hwnd_ = nullptr;
+      const auto clear = [](const std::vector<MenuPlace>& places) {
+        for (const MenuPlace& place : places) {
+          if (place.item) place.item->menu_ = nullptr, place.item->bar_ = nullptr;
+        }
+      };
+      clear(form.layout_.menuBar);
+      for (const PopupPlace& popup : form.layout_.popups) clear(popup.items), popup.menu.menu_.reset();
+      auto& forms = LiveForms();
+      forms.erase(std::remove(forms.begin(), forms.end(), &form), forms.end());
+      form.hwnd_ = nullptr;
+      return false;
+    }
+  }
+  return false;
+}
+
+// Sees every message of the program's loops (and of the sign-in run's event processing) first: key preview,
+// then the dialog keys (Tab, Enter, Esc, mnemonics).
+bool Form::Native::Filter(void* raw) {
+  MSG& msg = *static_cast<MSG*>(raw);
+  if (!msg.hwnd) return false;
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  const auto& forms = LiveForms();
+  const auto found = std::find_if(forms.begin(), forms.end(), [&](const Form* f) { return f->hwnd_ == root; });
+  if (found == forms.end()) return false;
+  Form& form = **found;
+  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && (form.layout_.options & kKeyPreview)) {
+    form.Form_KeyUp(static_cast<int>(msg.wParam), ShiftNow());
+    if (!IsWindow(root)) return true;
+  }
+  return IsDialogMessageW(root, &msg);
+}
+
+// Handles window events until `form` has gone; a quit request ends it early and is passed on.
+void Form::Native::Pump(Form& form) {
+  MSG msg;
+  while (form.hwnd_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (!Filter(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+// ---- the previous-instance test ----
+
+bool PreviousInstance() {
+  struct Mark {
+    HANDLE mutex = nullptr;
+    bool taken = false;
+    Mark() {
+      std::wstring user(256, L'\0');
+      DWORD size = static_cast<DWORD>(user.size());
+      user.resize(GetUserNameW(user.data(), &size) ? size - 1 : 0);
+      // Local\ is this session; the user name keeps other users' copies apart.
+      const std::wstring name = L"Local\\Mirunoa-" + user;
+      mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+      const DWORD error = GetLastError();
+      // Another copy holds the mark (already there), or made it with rights we lack (access denied).
+      taken = mutex == nullptr ? error == ERROR_ACCESS_DENIED : error == ERROR_ALREADY_EXISTS;
+    }
+    ~Mark() {
+      if (mutex) CloseHandle(mutex);
+    }
+  };
+  static const Mark mark;
+  return mark.taken;
+}
+
+}  // namespace platform

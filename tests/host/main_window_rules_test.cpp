@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/MainWindowRules.h"
+
+namespace {
+
+TEST(MainWindowLists, ServersInTheClientsOrder) {
+  ASSERT_EQ(kServers.size(), 4u);
+  EXPECT_EQ(kServers[0], L"第一東風荘");
+  EXPECT_EQ(kServers[1], L"第二東風荘");
+  EXPECT_EQ(kServers[2], L"第三東風荘");
+  EXPECT_EQ(kServers[3], L"VIP会員専用");
+}
+
+TEST(MainWindowLists, AccountRowReadsNumberColonAndNameOrUnregistered) {
+  EXPECT_EQ(AccountRowText(3, L""), L"3: ＊未登録");
+  EXPECT_EQ(AccountRowText(1, L"デモ"), L"1: デモ");
+  // A name of blanks is a name: only an empty one reads as unregistered.
+  EXPECT_EQ(AccountRowText(5, L" "), L"5:  ");
+}
+
+TEST(MainWindowLists, RestoredIndexOutsideTheListBecomesTheSecondEntry) {
+  struct {
+    std::int32_t index;
+    int count;
+    std::int32_t expected;
+  } const cases[] = {
+      {3, 4, 3}, {0, 4, 0}, {4, 4, 1}, {-1, 4, 1}, {4, 5, 4}, {5, 5, 1}, {INT_MIN, 5, 1}, {INT_MAX, 5, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RestoredListIndex(c.index, c.count), c.expected) << c.index << " of " << c.count;
+  }
+}
+
+TEST(MainWindowKeys, OnlyExactlyCtrlWithCOrOActs) {
+  struct {
+    const char* what;
+    int key;
+    bool shift, ctrl, alt;
+    KeyCommand expected;
+  } const cases[] = {
+      {"Ctrl+C", 'C', false, true, false, KeyCommand::Connect},
+      {"Ctrl+O", 'O', false, true, false, KeyCommand::UserDialog},
+      {"Ctrl+Shift+C", 'C', true, true, false, KeyCommand::None},
+      {"Ctrl+Alt+O", 'O', false, true, true, KeyCommand::None},
+      {"Ctrl+Alt+C", 'C', false, true, true, KeyCommand::None},
+      {"C alone", 'C', false, false, false, KeyCommand::None},
+      {"Alt+C", 'C', false, false, true, KeyCommand::None},
+      {"Shift+O", 'O', true, false, false, KeyCommand::None},
+      {"Ctrl+X", 'X', false, true, false, KeyCommand::None},
+      {"Ctrl released last", 0x11, false, true, false, KeyCommand::None},
+      {"Ctrl+numpad 3 (the code of a lower-case c)", 'c', false, true, false, KeyCommand::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyUpCommand(c.key, c.shift, c.ctrl, c.alt), c.expected) << c.what;
+}
+
+TEST(MainWindowTrayIcon, LeftPressBringsToFrontRightReleaseOpensTheMenu) {
+  struct {
+    unsigned message;
+    TrayAction expected;
+  } const cases[] = {
+      {0x0201, TrayAction::BringToFront},  // WM_LBUTTONDOWN
+      {0x0205, TrayAction::ShowMenu},      // WM_RBUTTONUP
+      {0x0200, TrayAction::None},          // WM_MOUSEMOVE
+      {0x0202, TrayAction::None},          // WM_LBUTTONUP
+      {0x0203, TrayAction::None},          // WM_LBUTTONDBLCLK
+      {0x0204, TrayAction::None},          // WM_RBUTTONDOWN
+      {0x0206, TrayAction::None},          // WM_RBUTTONDBLCLK
+      {0x0207, TrayAction::None},          // WM_MBUTTONDOWN
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrayIconAction(c.message), c.expected) << c.message;
+  // A private message, clear of every mouse message a window's own client area receives.
+  EXPECT_GE(kTrayIconMessage, 0x8000u);
+}
+
+}  // namespace

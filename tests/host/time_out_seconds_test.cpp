@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "dialogs/TimeOutSeconds.h"
+
+namespace {
+
+TEST(TimeOutSecondsOf, TheEmptyBoxIsThirtyOtherwiseTheLeadingWholeNumber) {
+  const struct {
+    std::wstring_view text;
+    std::int32_t seconds;
+  } cases[] = {
+      {L"", 30},
+      {L"45", 45},
+      {L"0", 0},
+      {L"00", 0},
+      {L"07", 7},
+      {L"-5", -5},  // a value from the settings file, shown as it was
+      {L"+3", 3},
+      {L"12abc", 12},
+      {L"abc", 0},
+      {L"-", 0},
+      {L"2147483647", std::numeric_limits<std::int32_t>::max()},
+      {L"99999999999", std::numeric_limits<std::int32_t>::max()},
+      {L"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {L"-99999999999", std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TimeOutSecondsOf(c.text), c.seconds) << testing::PrintToString(std::wstring(c.text));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The real program's connect/abort command against the stand-in client, driven from outside: an account
+// without a password, a whole sign-in, an abort, the attempt count, and a close while a run is in progress.
+#include <gtest/gtest.h>
+
+#include "settings/PasswordScrambler.h"
+#include "tests/wine/program_process.h"
+
+namespace {
+
+using namespace program_test;
+using standin_test::StandinProcess;
+
+std::wstring Config(std::wstring_view id2, std::wstring_view password2) {
+  std::wstring config = L"[LastConnect]\nHost=2\nUser=1\n[Users]\nName1=一番\nID1=first01\nName2=二番\nID2=" +
+                        std::wstring(id2) + L"\n";
+  if (!password2.empty()) config += L"PassWord2=" + EncodePassword(password2).value() + L"\n";
+  return config + L"[WindowPosition]\nX=1500\nY=3000\n";
+}
+
+// The stand-in with its connect dialog open and the program beside it, started from a prepared folder.
+class ConnectTest : public ProgramTest {
+ protected:
+  void StartBeside(std::string_view scenario) {
+    standin_ = StandinProcess::Start(scenario);
+    ASSERT_TRUE(standin_);
+    ASSERT_TRUE(standin_->ConnectDialog());
+    Start(Config(L"demo02", L"pass02"));
+  }
+  // Starts a run and waits until the window shows it.
+  void Connect() {
+    Click(Button(L"接続"));
+    ASSERT_TRUE(WaitUntil([this] { return Button(L"中断") != nullptr; }, kWaitMs));
+  }
+
+  std::unique_ptr<StandinProcess> standin_;
+};
+
+TEST_F(ConnectTest, AnAccountWithoutIdOrPasswordShowsTheMessageAndStartsNothing) {
+  struct {
+    const wchar_t* id;
+    const wchar_t* password;
+  } const cases[] = {{L"demo02", L""}, {L"", L"pass02"}};
+  for (const auto& c : cases) {
+    ProgramFolder folder;
+    // Were anything started, the client would be started from here and log it.
+    standin_test::StandinFolder client("start dialog\n");
+    const UninstallEntry entry(client.Path());
+    folder.Write(L"config.ini", Config(c.id, c.password));
+    const auto program = ProgramProcess::Start(folder);
+    const HWND main = program->MainWindow();
+    ASSERT_TRUE(main);
+    Click(Control(main, L"Button", L"接続"));
+    const HWND box = program->MessageBox(L"「ミルノア」");
+    ASSERT_TRUE(box) << c.id;
+    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"ユーザーID・パスワードが設定されていません。");
+    standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(standin_test::WaitUntilGone(box));
+    standin_test::Send(main, WM_NULL, 0, 0);
+    EXPECT_TRUE(Control(main, L"Button", L"接続"));
+    EXPECT_TRUE(IsWindowEnabled(HostList(main)));
+    EXPECT_TRUE(IsWindowEnabled(Control(main, L"Button", L"ﾕｰｻﾞｰ情報管理")));
+    EXPECT_TRUE(client.Log().empty());
+    Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+    EXPECT_EQ(program->WaitForExit(), 0u);
+  }
+}
+
+TEST_F(ConnectTest, ASignInClosesTheProgramAndSavesTheSettings) {
+  StartBeside("start dialog\npress success\n");
+  Connect();
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  EXPECT_TRUE(standin_->WaitForLog("signed-in"));
+  EXPECT_EQ(standin_->Folder().CountInLog("demo02"), 1u);
+  EXPECT_EQ(standin_->Folder().CountInLog("pass02"), 1u);
+  EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2");
+  EXPECT_EQ(folder_.Setting("LastConnect", "User"), L"1");
+  EXPECT_EQ(folder_.Setting("WindowPosition", "X"), L"1500");
+  EXPECT_EQ(folder_.Setting("Users", "PassWord2"), EncodePassword(L"pass02").value());
+}
+
+TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
+  standin_test::StandinFolder client("start dialog\npress success\n");
+  ASSERT_TRUE(client.Ok());
+  const UninstallEntry entry(client.Path());
+  Start(Config(L"demo02", L"pass02"));
+  Connect();
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  EXPECT_TRUE(client.WaitForLog("signed-in"));
+  EXPECT_EQ(client.CountInLog("started pid="), 1u);
+}
+
+TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
+  // The client holds the first press of connect for two seconds: the run cannot end before.
+  StartBeside("start dialog\npress hang 2\n");
+  Connect();
+  ASSERT_TRUE(standin_->WaitForLog("answer hang"));
+  EXPECT_FALSE(IsWindowEnabled(HostList(main_)));
+  EXPECT_FALSE(IsWindowEnabled(UserList(main_)));
+  EXPECT_FALSE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));
+  EXPECT_TRUE(IsWindowEnabled(Button(L"ｷｬﾝｾﾙ")));
+  ASSERT_TRUE(standin_test::Send(Button(L"中断"), BM_CLICK, 0, 0));
+  Sleep(300);
+  EXPECT_TRUE(Button(L"中断")) << "the abort only asks the engine to stop";
+  ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  EXPECT_TRUE(IsWindowEnabled(HostList(main_)));
+  EXPECT_TRUE(IsWindowEnabled(UserList(main_)));
+  EXPECT_TRUE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));
+  // Idle again: the next press of "ｷｬﾝｾﾙ" closes at once.
+  CloseByCancel();
+}
+
+TEST_F(ConnectTest, EveryRetryCountsAndTheCountHidesAtTheEndOfTheRun) {
+  StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error サーバへの接続に失敗しました。\n");
+  Connect();
+  HWND count = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        count = Control(main_, L"Static", L"試行回数 2");
+        return count && IsWindowVisible(count);
+      },
+      kWaitMs));
+  Click(Button(L"中断"));
+  ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  EXPECT_FALSE(IsWindowVisible(count));
+  CloseByCancel();
+}
+
+TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
+  StartBeside("start dialog\npress hang 2\n");
+  Connect();
+  ASSERT_TRUE(standin_->WaitForLog("answer hang"));
+  ASSERT_TRUE(HasTrayIcon(main_));
+  ASSERT_TRUE(standin_test::Send(Button(L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0));
+  // The close has saved the settings and removed the icon, and waits for the engine.
+  EXPECT_TRUE(IsWindow(main_));
+  const HWND status = Control(main_, L"Static", L"終了待機中...");
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(IsWindowVisible(status));
+  for (const HWND control : {HostList(main_), UserList(main_), Button(L"ﾕｰｻﾞｰ情報管理"), Button(L"中断"),
+                             Button(L"ｷｬﾝｾﾙ")}) {
+    EXPECT_FALSE(IsWindowEnabled(control));
+  }
+  EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2");
+  EXPECT_FALSE(HasTrayIcon(main_));
+  // A restarted shell does not get the icon back from a closing window.
+  standin_test::Send(main_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_FALSE(HasTrayIcon(main_));
+  folder_.Remove(L"config.ini");
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2") << "saved a second time at the real close";
+  EXPECT_TRUE(standin_->Folder().CountInLog("signed-in") == 0);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The real program's ways into its two dialogs, driven from outside: the account list rebuilt after the user
+// dialog, the About box from the pop-up menu, and the pop-up's connect entry after an abort.
+#include <gtest/gtest.h>
+
+#include "settings/PasswordScrambler.h"
+#include "tests/wine/program_process.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr wchar_t kUserTitle[] = L"ﾕｰｻﾞｰ情報";
+
+class DialogsTest : public ProgramTest {
+ protected:
+  // A window of the program with this title, once it is shown.
+  HWND Dialog(const wchar_t* title, DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = standin_test::FindTopLevel(program_->Pid(), nullptr, title);
+          return found && IsWindowVisible(found);
+        },
+        timeoutMs);
+    return found && IsWindowVisible(found) ? found : nullptr;
+  }
+  HWND OpenTrayMenu() const {
+    WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
+    TrayMouse(main_, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = program_->OpenMenu()) != nullptr; }, kWaitMs);
+    return menu;
+  }
+};
+
+TEST_F(DialogsTest, TheUserDialogIsModalAndTheAccountRowsFollowItsOK) {
+  Start(L"[LastConnect]\nUser=2\n[Users]\nName1=一番\n");
+  Click(Button(L"ﾕｰｻﾞｰ情報管理"));
+  const HWND dialog = Dialog(kUserTitle);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_);
+  EXPECT_FALSE(IsWindowEnabled(main_));
+  // The name box of the third account: the seventh box in tab order (name, ID, password per row).
+  HWND box = nullptr;
+  for (int i = 0; i < 7; ++i) box = FindWindowExW(dialog, box, L"Edit", nullptr);
+  ASSERT_TRUE(box);
+  standin_test::Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::ToAnsi(L"三番").c_str()));
+  standin_test::Send(Control(dialog, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([this] { return ListText(UserList(main_), 2) == L"3: 三番"; }, kWaitMs));
+  EXPECT_EQ(ListIndex(UserList(main_)), 2);
+  EXPECT_EQ(ListText(UserList(main_), 0), L"1: 一番");
+  EXPECT_TRUE(IsWindowEnabled(main_));
+  CloseByCancel();
+  EXPECT_EQ(folder_.Setting("Users", "Name3"), L"三番");
+}
+
+TEST_F(DialogsTest, CancelledUserDialogLeavesTheRowsAndTheChoice) {
+  Start(L"[LastConnect]\nUser=4\n[Users]\nName5=五番\n");
+  Click(Button(L"ﾕｰｻﾞｰ情報管理"));
+  const HWND dialog = Dialog(kUserTitle);
+  ASSERT_TRUE(dialog);
+  const HWND first = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+  standin_test::Send(first, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("changed"));
+  standin_test::Send(Control(dialog, L"Button", L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(standin_test::WaitUntilGone(dialog));
+  standin_test::Send(main_, WM_NULL, 0, 0);
+  EXPECT_EQ(ListText(UserList(main_), 0), L"1: ＊未登録");
+  EXPECT_EQ(ListText(UserList(main_), 4), L"5: 五番");
+  EXPECT_EQ(ListIndex(UserList(main_)), 4);
+  CloseByCancel();
+}
+
+TEST_F(DialogsTest, ThePopUpVersionEntryOpensTheAboutBox) {
+  Start(L"[LastConnect]\nUser=0\n");
+  const HWND menu = OpenTrayMenu();
+  ASSERT_TRUE(menu);
+  PostMessageW(menu, WM_KEYDOWN, 'V', 0);  // ﾊﾞｰｼﾞｮﾝ情報(&V)
+  const HWND about = Dialog(L"ミルノアのﾊﾞｰｼﾞｮﾝ情報");
+  ASSERT_TRUE(about);
+  EXPECT_EQ(GetWindow(about, GW_OWNER), main_);
+  standin_test::Send(Control(about, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(standin_test::WaitUntilGone(about));
+  CloseByCancel();
+}
+
+// The pop-up's connect entry is "接続(&C)" at start and "接続" after an abort. A mnemonic letter in an open menu
+// picks the first entry that carries it (as Wine does, at once): C is then connect, and after an abort the
+// user dialog's "設定(&C)".
+TEST_F(DialogsTest, AfterAnAbortThePopUpConnectEntryHasNoAccessKey) {
+  const auto standin = standin_test::StandinProcess::Start("start dialog\n");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\nPassWord1=" + EncodePassword(L"pass01").value() + L"\n");
+  HWND menu = OpenTrayMenu();
+  ASSERT_TRUE(menu);
+  PostMessageW(menu, WM_KEYDOWN, 'C', 0);
+  ASSERT_TRUE(WaitUntil([this] { return Button(L"中断") != nullptr; }, kWaitMs));
+  Click(Button(L"中断"));
+  ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  menu = OpenTrayMenu();
+  ASSERT_TRUE(menu);
+  PostMessageW(menu, WM_KEYDOWN, 'C', 0);
+  const HWND dialog = Dialog(kUserTitle);
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(Button(L"接続")) << "no run was started";
+  standin_test::Send(Control(dialog, L"Button", L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(standin_test::WaitUntilGone(dialog));
+  CloseByCancel();
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#pragma once
+// The real mirunoa.exe as a separate process, copied into a fresh folder with the settings files a test
+// prepares, and the bounded calls a test uses to find and operate its windows from outside, as a user (or the
+// shell) would. Whatever the folder started is ended and the folder removed when its owner goes.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/MainWindowRules.h"
+#include "platform/handle_win32.h"
+#include "platform/text.h"
+#include "tests/wine/standin_process.h"
+
+namespace program_test {
+
+using standin_test::kWaitMs;
+using standin_test::WaitUntil;
+
+inline constexpr wchar_t kProductTitle[] = L"ミルノア";
+constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
+
+// UTF-16 text of a test as the settings files hold it: Shift_JIS.
+inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text); }
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    static unsigned counter = 0;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"mirunoa-program-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter);
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    ok_ = std::filesystem::create_directories(path_, error) &&
+          std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
+  }
+  ~ProgramFolder() {
+    WaitUntil(
+        [this] {
+          std::error_code error;
+          std::filesystem::remove_all(path_, error);
+          return !error;
+        },
+        2000);
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  bool Ok() const { return ok_; }
+  const std::wstring& Path() const { return path_; }
+  std::wstring ExePath() const { return FilePath(L"mirunoa.exe"); }
+  std::wstring FilePath(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
+  bool Exists(std::wstring_view name) const { return std::filesystem::exists(FilePath(name)); }
+
+  // Writes `text` in Shift_JIS with CR LF line ends, as the settings files are.
+  void Write(std::wstring_view name, std::wstring_view text) const {
+    std::wstring crlf;
+    for (const wchar_t c : text) crlf += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    std::ofstream(std::filesystem::path(FilePath(name)), std::ios::binary) << Ansi(crlf);
+  }
+  std::string Bytes(std::wstring_view name) const {
+    std::ifstream in(std::filesystem::path(FilePath(name)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Remove(std::wstring_view name) const {
+    std::error_code error;
+    std::filesystem::remove(FilePath(name), error);
+  }
+  // A value of "config.ini" as the profile functions read it; `missing` when the key is not there.
+  std::wstring Setting(const char* section, const char* key, std::wstring_view missing = L"<missing>") const {
+    char buffer[256] = {};
+    const std::string config = Ansi(FilePath(L"config.ini"));
+    GetPrivateProfileStringA(section, key, "\x01", buffer, sizeof buffer, config.c_str());
+    return std::string_view(buffer) == "\x01" ? std::wstring(missing) : platform::FromAnsi(buffer);
+  }
+
+ private:
+  std::wstring path_;
+  bool ok_ = false;
+};
+
+class ProgramProcess {
+ public:
+  // Null when the process could not be started.
+  static std::unique_ptr<ProgramProcess> Start(const ProgramFolder& folder) {
+    return Start(folder.ExePath(), folder.Path());
+  }
+  // The program `exe` started in `directory` (a folder the caller keeps).
+  static std::unique_ptr<ProgramProcess> Start(const std::wstring& exe, const std::wstring& directory) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                        &startup, &info)) {
+      return nullptr;
+    }
+    CloseHandle(info.hThread);
+    auto program = std::unique_ptr<ProgramProcess>(new ProgramProcess);
+    program->process_ = platform::UniqueKernelHandle(info.hProcess);
+    program->pid_ = info.dwProcessId;
+    return program;
+  }
+  ~ProgramProcess() {
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.get(), 1);
+      WaitForSingleObject(process_.get(), kWaitMs);
+    }
+  }
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  DWORD Pid() const { return pid_; }
+
+  // The main window, once it is shown and its start-up is over.
+  HWND MainWindow(DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = Find([](HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; });
+          return found && IsWindowVisible(found);
+        },
+        timeoutMs);
+    return found && IsWindowVisible(found) && standin_test::Send(found, WM_NULL, 0, 0) ? found : nullptr;
+  }
+  // A message box of the program with this title, once it shows its text.
+  HWND MessageBox(std::wstring_view title, DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = Find([title](HWND window) {
+            return GetDlgItem(window, kMessageTextId) && WindowText(window) == title && IsWindowVisible(window);
+          });
+          return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+  }
+  // The pop-up menu of the program, while it is open.
+  HWND OpenMenu() const {
+    return Find([](HWND window) {
+      wchar_t className[16] = {};
+      GetClassNameW(window, className, 16);
+      return std::wstring_view(className) == L"#32768" && IsWindowVisible(window);
+    });
+  }
+
+  // The exit code once the process has ended within `timeoutMs`; STILL_ACTIVE otherwise.
+  DWORD WaitForExit(DWORD timeoutMs = kWaitMs) const {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process_.get(), &code);
+    return code;
+  }
+
+  static std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+  }
+
+ private:
+  ProgramProcess() = default;
+
+  template <typename Predicate>
+  HWND Find(Predicate matches) const {
+    struct Search {
+      DWORD pid;
+      Predicate& matches;
+      HWND found = nullptr;
+    } search{pid_, matches};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner != s.pid || !s.matches(window)) return TRUE;
+          s.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  platform::UniqueKernelHandle process_;
+  DWORD pid_ = 0;
+};
+
+// The child control of `window` with this class and caption (null: any).
+inline HWND Control(HWND window, const wchar_t* className, const wchar_t* caption) {
+  return FindWindowExW(window, nullptr, className, caption);
+}
+inline HWND HostList(HWND main) { return Control(main, L"ComboBox", nullptr); }
+inline HWND UserList(HWND main) { return FindWindowExW(main, HostList(main), L"ComboBox", nullptr); }
+
+// A button press as a click would make it, posted: a press that starts a sign-in returns only when it is over.
+inline void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+inline int ListIndex(HWND list) {
+  LRESULT index = -1;
+  standin_test::Send(list, CB_GETCURSEL, 0, 0, &index);
+  return static_cast<int>(index);
+}
+// An entry of another program's list; the W message, since Wine hands the A form raw UTF-16.
+inline std::wstring ListText(HWND list, int index) {
+  wchar_t text[256] = {};
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0, SMTO_ABORTIFHUNG, 5000, &length) ||
+      length >= 256) {
+    return {};
+  }
+  SendMessageTimeoutW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 5000, &length);
+  return text;
+}
+
+// Whether the shell holds the program's notification-area icon: only an icon that is there can be modified.
+inline bool HasTrayIcon(HWND main) {
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = main;
+  icon.uID = kTrayIconId;
+  return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
+}
+
+// A mouse event on the icon, as the shell reports it to the program.
+inline void TrayMouse(HWND main, UINT mouseMessage) {
+  PostMessageW(main, kTrayIconMessage, kTrayIconId, mouseMessage);
+}
+
+// A test of the program started from its own folder.
+class ProgramTest : public testing::Test {
+ protected:
+  // Starts the program beside "config.ini" holding `config` and waits for its window.
+  void Start(std::wstring_view config) {
+    ASSERT_TRUE(folder_.Ok());
+    folder_.Write(L"config.ini", config);
+    program_ = ProgramProcess::Start(folder_);
+    ASSERT_TRUE(program_);
+    main_ = program_->MainWindow();
+    ASSERT_TRUE(main_);
+  }
+  HWND Button(const wchar_t* caption) const { return Control(main_, L"Button", caption); }
+  // Presses "ｷｬﾝｾﾙ" of an idle window and expects the program to end.
+  void CloseByCancel() {
+    Click(Button(L"ｷｬﾝｾﾙ"));
+    EXPECT_EQ(program_->WaitForExit(), 0u);
+  }
+
+  ProgramFolder folder_;
+  std::unique_ptr<ProgramProcess> program_;
+  HWND main_ = nullptr;
+};
+
+// The client's uninstall entry pointing at `folder` for the test's life, the previous entry restored after.
+class UninstallEntry {
+ public:
+  explicit UninstallEntry(const std::wstring& folder) {
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key_.put(),
+                    nullptr);
+    wchar_t old[1024] = {};
+    DWORD size = sizeof old;
+    hadValue_ = RegQueryValueExW(key_.get(), L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(old),
+                                 &size) == ERROR_SUCCESS;
+    old_ = old;
+    Set(folder + L"\\Setup.exe");
+  }
+  ~UninstallEntry() {
+    if (hadValue_) {
+      Set(old_);
+    } else {
+      RegDeleteValueW(key_.get(), L"UninstallString");
+    }
+  }
+  UninstallEntry(const UninstallEntry&) = delete;
+  UninstallEntry& operator=(const UninstallEntry&) = delete;
+
+ private:
+  static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
+  void Set(const std::wstring& value) {
+    RegSetValueExW(key_.get(), L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  platform::UniqueKey key_;
+  bool hadValue_ = false;
+  std::wstring old_;
+};
+
+}  // namespace program_test
