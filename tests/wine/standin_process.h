@@ -86,6 +86,17 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
   return nullptr;
 }
 
+// Removes a test's folder; a process that has just ended may hold its image open for a moment.
+inline void RemoveFolder(const std::wstring& path) {
+  WaitUntil(
+      [&path] {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        return !error;
+      },
+      2000);
+}
+
 inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = kWaitMs) {
   return WaitUntil([hwnd] { return !IsWindow(hwnd); }, timeoutMs);
 }
@@ -109,14 +120,7 @@ class StandinFolder {
   }
   ~StandinFolder() {
     EndStartedProcesses();
-    // A process that has just ended may hold its image open for a moment.
-    WaitUntil(
-        [this] {
-          std::error_code error;
-          std::filesystem::remove_all(path_, error);
-          return !error;
-        },
-        2000);
+    RemoveFolder(path_);
   }
   StandinFolder(const StandinFolder&) = delete;
   StandinFolder& operator=(const StandinFolder&) = delete;
