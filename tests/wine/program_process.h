@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/MainWindowRules.h"
 #include "platform/handle_win32.h"
@@ -43,13 +45,7 @@ class ProgramFolder {
           std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
   }
   ~ProgramFolder() {
-    WaitUntil(
-        [this] {
-          std::error_code error;
-          std::filesystem::remove_all(path_, error);
-          return !error;
-        },
-        2000);
+    standin_test::RemoveFolder(path_);
   }
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -143,6 +139,10 @@ class ProgramProcess {
         },
         timeoutMs);
     return found;
+  }
+  // A message box of the program that shows its text now, whatever its title; null when there is none.
+  HWND ShownMessageBox() const {
+    return Find([](HWND window) { return GetDlgItem(window, kMessageTextId) && IsWindowVisible(window); });
   }
   // The pop-up menu of the program, while it is open.
   HWND OpenMenu() const {
@@ -259,38 +259,54 @@ class ProgramTest : public testing::Test {
   HWND main_ = nullptr;
 };
 
-// The client's uninstall entry pointing at `folder` for the test's life, the previous entry restored after.
+// The client's uninstall entry for the test's life, in both registry views (the program reads the 32-bit view
+// first, where a 32-bit installer writes), the previous values restored after.
 class UninstallEntry {
  public:
-  explicit UninstallEntry(const std::wstring& folder) {
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key_.put(),
-                    nullptr);
-    wchar_t old[1024] = {};
-    DWORD size = sizeof old;
-    hadValue_ = RegQueryValueExW(key_.get(), L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(old),
-                                 &size) == ERROR_SUCCESS;
-    old_ = old;
-    Set(folder + L"\\Setup.exe");
+  // The entry of a client installed in `folder`.
+  explicit UninstallEntry(const std::wstring& folder) : UninstallEntry(REG_SZ, Utf16Bytes(folder + L"\\Setup.exe")) {}
+  // A value of any type and content, as a broken installer may leave it; nullopt: no value at all.
+  UninstallEntry(DWORD type, const std::optional<std::vector<BYTE>>& data) {
+    for (int i = 0; i < 2; ++i) {
+      View& view = views_[i];
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | kViews[i], nullptr,
+                      view.key.put(), nullptr);
+      DWORD size = 0;
+      if (RegQueryValueExW(view.key.get(), kValue, nullptr, &view.oldType, nullptr, &size) == ERROR_SUCCESS) {
+        view.old.emplace(size);
+        RegQueryValueExW(view.key.get(), kValue, nullptr, &view.oldType, view.old->data(), &size);
+      }
+      Set(view, type, data);
+    }
   }
   ~UninstallEntry() {
-    if (hadValue_) {
-      Set(old_);
-    } else {
-      RegDeleteValueW(key_.get(), L"UninstallString");
-    }
+    for (View& view : views_) Set(view, view.oldType, view.old);
   }
   UninstallEntry(const UninstallEntry&) = delete;
   UninstallEntry& operator=(const UninstallEntry&) = delete;
 
+  static std::vector<BYTE> Utf16Bytes(const std::wstring& text) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    return {bytes, bytes + (text.size() + 1) * sizeof(wchar_t)};
+  }
+
  private:
   static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
-  void Set(const std::wstring& value) {
-    RegSetValueExW(key_.get(), L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  static constexpr wchar_t kValue[] = L"UninstallString";
+  static constexpr REGSAM kViews[2] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
+  struct View {
+    platform::UniqueKey key;
+    DWORD oldType = REG_NONE;
+    std::optional<std::vector<BYTE>> old;
+  };
+  static void Set(const View& view, DWORD type, const std::optional<std::vector<BYTE>>& data) {
+    if (!data) {
+      RegDeleteValueW(view.key.get(), kValue);
+      return;
+    }
+    RegSetValueExW(view.key.get(), kValue, 0, type, data->data(), static_cast<DWORD>(data->size()));
   }
-  platform::UniqueKey key_;
-  bool hadValue_ = false;
-  std::wstring old_;
+  View views_[2];
 };
 
 }  // namespace program_test

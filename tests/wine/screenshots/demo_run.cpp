@@ -144,5 +144,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: demo_run <demo folder> <folder for the BMP files>\n");
     return 2;
   }
+  screen_capture::UseRealPixels();
   return Demo(argv[1], argv[2]).Run() ? 0 : 1;
 }

@@ -110,6 +110,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: main_window_shots <folder for the BMP files>\n");
     return 2;
   }
+  screen_capture::UseRealPixels();
   // The dialogs in a program of their own: the main window's pictures do not depend on them.
   const bool windowShot = Shoot(argv[1]);
   return windowShot && ShootDialogs(argv[1]) ? 0 : 1;

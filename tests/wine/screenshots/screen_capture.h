@@ -9,6 +9,10 @@
 
 namespace screen_capture {
 
+// Window rectangles and the screen in real pixels: the program is DPI-aware, and a driver that is not would
+// get both scaled at a high DPI setting and capture the wrong area.
+inline void UseRealPixels() { SetProcessDPIAware(); }
+
 inline bool SaveArea(RECT area, const std::wstring& path) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   const HDC screen = GetDC(nullptr);
@@ -34,11 +38,14 @@ inline bool SaveArea(RECT area, const std::wstring& path) {
   return out.good();
 }
 
-// The window and a margin around it.
+// The window and a margin around it, as far as the screen goes: a blit that reaches past the screen's edge
+// comes back all black under Wine.
 inline bool SaveWindow(HWND window, const std::wstring& path) {
   RECT frame;
   GetWindowRect(window, &frame);
   InflateRect(&frame, 12, 12);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&frame, &frame, &screen);
   return SaveArea(frame, path);
 }
 

@@ -1,0 +1,375 @@
+// Broken settings files and broken uninstall entries, through the real program: it starts, or stops with its own
+// message, every time; it never crashes and never hangs; and a normal close afterwards leaves a "config.ini"
+// that reads back as valid settings and that the next start and close reproduce byte for byte.
+// The everyday suite tries the cases marked quick; MIRUNOA_BAD_INPUT=full (scripts/robustness) tries all.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "tests/wine/program_process.h"
+
+namespace {
+
+using namespace program_test;
+using Bytes = std::string;
+
+constexpr wchar_t kMigrationMessage[] = L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...";
+constexpr wchar_t kPathFailed[] = L"東風荘のパスの取得に失敗しました";
+constexpr wchar_t kStartFailed[] = L"東風荘の起動に失敗しました";
+
+// MIRUNOA_BAD_INPUT: unset, the quick cases; "full", every case; else the one case of that name.
+bool Selected(const std::string& name, bool quick) {
+  const char* mode = std::getenv("MIRUNOA_BAD_INPUT");
+  if (!mode || !*mode) return quick;
+  return std::string_view(mode) == "full" || name == mode;
+}
+
+Bytes Sjis(std::wstring_view text) { return Ansi(text); }
+
+// The same pseudo-random bytes at every run.
+Bytes Noise(size_t size, unsigned seed) {
+  Bytes bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+const Bytes kMegabyte(1 << 20, 'A');
+
+// What lies in the program's folder: a file's bytes, a folder in the file's place, or nothing.
+struct Entry {
+  enum Kind { Absent, File, Folder } kind = Absent;
+  Bytes bytes;
+};
+Entry FileOf(Bytes bytes) { return {Entry::File, std::move(bytes)}; }
+const Entry kFolder{Entry::Folder, {}};
+
+struct FileCase {
+  FileCase(std::string name_, Entry config_, Entry old_ = {}, bool readOnly_ = false, bool quick_ = false)
+      : name(std::move(name_)), config(std::move(config_)), old(std::move(old_)), readOnly(readOnly_), quick(quick_) {}
+  std::string name;
+  Entry config, old;  // "config.ini", "kavren.ini"
+  bool readOnly = false;
+  bool quick = false;
+  // A password that loses its end at the next start: beyond 50 characters its scrambled form passes the 254
+  // bytes a read returns.
+  bool shortensPassword = false;
+};
+
+std::vector<FileCase> ConfigCases() {
+  const auto users = [](const Bytes& lines) { return FileOf("[Users]\r\n" + lines + "\r\n"); };
+  const auto key = [](const char* section, const char* name, const Bytes& value) {
+    return FileOf("[" + Bytes(section) + "]\r\n" + name + "=" + value + "\r\n");
+  };
+  std::vector<FileCase> cases = {
+      {"empty", FileOf("")},
+      {"binary", FileOf(Noise(4096, 1)), {}, false, true},
+      {"binary-64k", FileOf(Noise(65536, 2))},
+      {"nul-inside-values", users(Bytes("Name1=ab\0cd\r\nID1=\0\r\nPassWord1=&H1CE\0&H1CF", 40))},
+      {"invalid-shift-jis", users("Name1=\x81\r\nID1=\xFF\xFE\x80\xA0\r\nName2=\x81\x20\x82\r\nPassWord1=\x83")},
+      {"utf16-with-bom", FileOf(Bytes("\xFF\xFE[\0U\0s\0e\0r\0s\0]\0\r\0\n\0N\0a\0m\0e\0001\0=\0x\0", 30))},
+      {"utf8-bom", FileOf("\xEF\xBB\xBF[Users]\r\nName1=\xE3\x83\x87\xE3\x83\xA2\r\nID1=demo\r\n")},
+      {"1mb-value", users("Name1=" + kMegabyte + "\r\nID1=x")},
+      {"1mb-no-line-end", FileOf(kMegabyte)},
+      {"1mb-section-name", FileOf("[" + kMegabyte + "]\r\nName1=x\r\n")},
+      {"1mb-key-name", users(kMegabyte + "=x\r\nID1=y")},
+      {"1mb-of-short-lines", [] {
+         Bytes lines = "[Users]\r\n";
+         while (lines.size() < (1 << 20)) lines += "k" + std::to_string(lines.size()) + "=v\r\n";
+         return FileOf(lines);
+       }()},
+      {"unterminated-section", FileOf("[Users\r\nName1=x\r\n[TimeOut\r\nTimeOutSec=5")},
+      {"no-equals-and-no-key", users("Name1\r\n=value\r\n==\r\nID1")},
+      {"duplicate-sections", FileOf("[Users]\r\nName1=a\r\n[Users]\r\nName1=b\r\nName1=c\r\n")},
+      {"cr-only-line-ends", FileOf("[Users]\rName1=a\rID1=b\r[LastConnect]\rHost=2\r")},
+      {"lf-only-line-ends", FileOf("[Users]\nName1=a\nID1=b\n[LastConnect]\nHost=2\n")},
+      {"folder-in-place", kFolder, {}, false, true},
+      {"read-only", key("LastConnect", "Host", "2"), {}, true},
+  };
+  // Values at and past each read's buffer: 255 bytes for a text (254 arrive), 6 for the flag.
+  for (const size_t size : {253u, 254u, 255u, 256u, 1000u}) {
+    cases.push_back({"name-" + std::to_string(size) + "-bytes", users("Name1=" + Bytes(size, 'n'))});
+    cases.push_back({"id-" + std::to_string(size) + "-bytes", users("ID1=" + Bytes(size, 'i'))});
+    cases.push_back({"password-" + std::to_string(size) + "-bytes", users("PassWord1=" + Bytes(size, '7'))});
+    cases.back().shortensPassword = true;
+  }
+  cases.push_back({"double-byte-across-the-cut", users("Name1=" + Bytes(253, 'a') + Sjis(L"あいう"))});
+  cases.push_back({"password-not-scrambled", users("PassWord1=&Hzz&H\r\nPassWord2=&H\r\nPassWord3=&HFFFFFFFFFF")});
+  for (const char* flag : {"TRUE", "TRUEx", "TRUEish", "true\x81", "\x82\xA0\x82\xA0\x82\xA0"}) {
+    cases.push_back({std::string("flag-") + std::to_string(cases.size()), key("TimeOut", "TimeOutFlag", flag)});
+  }
+  for (const char* number : {"99999999999", "-2147483648", "2147483648", "-1", "0x7FFFFFFF", "1e9",
+                             "99999999999999999999999"}) {
+    for (const auto& [section, name] : {std::pair{"TimeOut", "TimeOutSec"}, {"LastConnect", "Host"},
+                                        {"LastConnect", "User"}, {"WindowPosition", "X"}, {"WindowPosition", "Y"}}) {
+      cases.push_back({std::string(name) + "=" + number, key(section, name, number)});
+    }
+  }
+  cases.push_back({"window-far-off-screen", FileOf("[WindowPosition]\r\nX=2147483647\r\nY=-2147483648\r\n")});
+  return cases;
+}
+
+std::vector<FileCase> OldFileCases() {
+  const Bytes account = Sjis(L"ﾕｰｻﾞｰ1UserName=");  // the value starts at position 17
+  std::vector<FileCase> cases = {
+      {"old-binary", {}, FileOf(Noise(4096, 3)), false, true},
+      {"old-invalid-shift-jis", {}, FileOf(account + "\x81\r\n" + account + "\xFF\xFE\r\nHost=\x82\r\n")},
+      {"old-1mb-line", {}, FileOf(account + kMegabyte + "\r\nHost=1\r\n")},
+      {"old-1mb-no-line-end", {}, FileOf(kMegabyte)},
+      {"old-nul-bytes", {}, FileOf(Bytes("Host=1\0\r\nUser=\0002\r\n", 19))},
+      {"old-huge-numbers", {}, FileOf("Host=99999999999\r\nTimeOut=-2147483649\r\nTOFlag=2147483648\r\nUser=-1\r\n")},
+      {"old-out-of-range", {}, FileOf("Host=4\r\nUser=5\r\nTimeOut=2147483647\r\n")},
+      {"old-first-line-empty", {}, FileOf("\r\nHost=2\r\n")},
+      {"old-cr-only", {}, FileOf("Host=2\rUser=1\r")},
+      {"old-short-account-lines", {}, FileOf(account.substr(0, 14) + "\r\n" + account + "\r\n")},
+      {"old-254-byte-values", {}, FileOf(account + Bytes(254, 'x') + "\r\n" + account + Bytes(255, 'y') + "\r\n")},
+      {"old-folder-in-place", {}, kFolder},
+      {"old-read-only", {}, FileOf("Host=2\r\n"), true},
+      {"both-folders", kFolder, kFolder},
+  };
+  return cases;
+}
+
+// A message box of the program that is on screen now: its text; the box is closed by its OK button.
+std::optional<std::wstring> TakeMessage(const ProgramProcess& program) {
+  const HWND box = program.ShownMessageBox();
+  if (!box) return std::nullopt;
+  const std::wstring text = ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId));
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  standin_test::WaitUntilGone(box);
+  return text;
+}
+
+// Tallies of a run; a case's problem is "" when it held.
+struct Figures {
+  int cases = 0, crashes = 0, hangs = 0, invalid = 0, messages = 0, shortened = 0;
+  void Count(const std::string& problem) {
+    ++cases;
+    // Under Wine a crashed process may report exit code 0: one that just went away has crashed too.
+    crashes += problem.starts_with("crash") || problem.starts_with("ended");
+    hangs += problem.starts_with("hang");
+    invalid += problem.starts_with("invalid");
+  }
+  void Print(const char* what) const {
+    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages, "
+                "%d long passwords shortened at the next start\n",
+                what, cases, crashes, hangs, invalid, messages, shortened);
+    std::fflush(stdout);
+  }
+};
+
+// An ended process: its code tells a crash (an exception code) from an ordinary end.
+std::string Ended(DWORD code, const char* when) {
+  if (code == STILL_ACTIVE) return std::string("hang ") + when;
+  if (code != 0) return "crash " + std::string(when) + " (exit code " + std::to_string(code) + ")";
+  return "";
+}
+
+// Starts the program, answers every message it shows before its window, and returns the window; or a problem.
+std::string StartPastMessages(const ProgramFolder& folder, std::unique_ptr<ProgramProcess>& program, HWND& main,
+                              std::vector<std::wstring>& messages) {
+  program = ProgramProcess::Start(folder);
+  if (!program) return "no start";
+  main = nullptr;
+  const bool settled = WaitUntil(
+      [&] {
+        if (const auto text = TakeMessage(*program)) messages.push_back(*text);
+        main = program->MainWindow(0);
+        return main || program->WaitForExit(0) != STILL_ACTIVE;
+      },
+      2 * kWaitMs);
+  if (main) return "";
+  if (!settled) return "hang at start";
+  const std::string ended = Ended(program->WaitForExit(0), "at start");
+  return ended.empty() ? "ended at start without a message" : ended;
+}
+
+std::string CloseByCancel(const ProgramProcess& program, HWND main) {
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  return Ended(program.WaitForExit(), "at close");
+}
+
+// The settings the profile functions read back from "config.ini" are the program's: every key there, every
+// number a decimal within its range.
+std::string ConfigProblem(const ProgramFolder& folder) {
+  if (!std::filesystem::is_regular_file(folder.FilePath(L"config.ini"))) return "invalid: no config.ini";
+  const std::wregex number(L"-?[0-9]+");
+  struct Key {
+    const char* section;
+    const char* name;
+    int low, high;
+  };
+  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX}, {"LastConnect", "Host", 0, 3},
+                       {"LastConnect", "User", 0, 4}, {"WindowPosition", "X", INT32_MIN, INT32_MAX},
+                       {"WindowPosition", "Y", INT32_MIN, INT32_MAX}}) {
+    const std::wstring value = folder.Setting(k.section, k.name);
+    if (!std::regex_match(value, number) || value.size() > 11) {
+      return "invalid: " + std::string(k.name) + "=" + Ansi(value);
+    }
+    const long long n = std::stoll(value);
+    if (n < k.low || n > k.high) return "invalid: " + std::string(k.name) + " out of range";
+  }
+  const std::wstring flag = folder.Setting("TimeOut", "TimeOutFlag");
+  if (flag != L"True" && flag != L"False") return "invalid: TimeOutFlag=" + Ansi(flag);
+  for (int n = 1; n <= 5; ++n) {
+    for (const char* word : {"Name", "ID"}) {
+      const std::string name = word + std::to_string(n);
+      if (folder.Setting("Users", name.c_str()) == L"<missing>") return "invalid: no " + name;
+    }
+  }
+  return "";
+}
+
+// The file without its window position: a window saved at 0,0 or off the screen starts elsewhere next time.
+Bytes WithoutPosition(const Bytes& text) {
+  Bytes out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+    const Bytes line = text.substr(at, end - at);
+    if (!line.starts_with("X=") && !line.starts_with("Y=")) out += line;
+    at = end;
+  }
+  return out;
+}
+
+// "" when both hold the same settings; else the first line that differs.
+std::string Changed(Bytes before, Bytes after) {
+  before = WithoutPosition(before);
+  after = WithoutPosition(after);
+  if (before == after) return "";
+  size_t start = 0;
+  while (start < before.size() && start < after.size() && before[start] == after[start]) ++start;
+  start = before.rfind('\n', start) == Bytes::npos ? 0 : before.rfind('\n', start) + 1;
+  const auto line = [start](const Bytes& text) { return text.substr(start, text.find('\r', start) - start); };
+  return "invalid: the next start and close changed config.ini: " + line(before) + " -> " + line(after);
+}
+
+void Place(const ProgramFolder& folder, const wchar_t* name, const Entry& entry, bool readOnly) {
+  const std::filesystem::path path(folder.FilePath(name));
+  if (entry.kind == Entry::Folder) std::filesystem::create_directory(path);
+  if (entry.kind != Entry::File) return;
+  std::ofstream(path, std::ios::binary) << entry.bytes;
+  if (readOnly) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// One case: start, close, check; then start and close again, which must leave the same settings.
+std::string RunFileCase(const FileCase& c, Figures& figures) {
+  ProgramFolder folder;
+  if (!folder.Ok()) return "no folder";
+  Place(folder, L"config.ini", c.config, c.readOnly);
+  Place(folder, L"kavren.ini", c.old, c.readOnly);
+  std::unique_ptr<ProgramProcess> program;
+  HWND main = nullptr;
+  std::vector<std::wstring> messages;
+  std::string problem = StartPastMessages(folder, program, main, messages);
+  if (problem.empty()) problem = CloseByCancel(*program, main);
+  for (const std::wstring& message : messages) {
+    ++figures.messages;
+    if (message != kMigrationMessage && problem.empty()) problem = "unexpected message " + Ansi(message);
+  }
+  if (!problem.empty()) return problem;
+  if (folder.Exists(L"config.ini.tmp")) return "invalid: config.ini.tmp left behind";
+  if (c.config.kind == Entry::Folder) {
+    return std::filesystem::is_directory(folder.FilePath(L"config.ini")) ? "" : "invalid: the folder went";
+  }
+  if (std::string invalid = ConfigProblem(folder); !invalid.empty()) return invalid;
+  const Bytes saved = folder.Bytes(L"config.ini");
+  messages.clear();
+  problem = StartPastMessages(folder, program, main, messages);
+  if (problem.empty()) problem = CloseByCancel(*program, main);
+  if (!problem.empty()) return problem + " (second start)";
+  const std::string changed = Changed(saved, folder.Bytes(L"config.ini"));
+  if (changed.empty() || !c.shortensPassword) return changed;
+  ++figures.shortened;
+  return ConfigProblem(folder);
+}
+
+void RunFileCases(const std::vector<FileCase>& cases, const char* what) {
+  Figures figures;
+  for (const FileCase& c : cases) {
+    if (!Selected(c.name, c.quick)) continue;
+    const std::string problem = RunFileCase(c, figures);
+    figures.Count(problem);
+    EXPECT_EQ(problem, "") << c.name;
+  }
+  figures.Print(what);
+}
+
+TEST(ProgramBadInput, BrokenConfigFiles) { RunFileCases(ConfigCases(), "config.ini"); }
+TEST(ProgramBadInput, BrokenOlderSettingsFiles) { RunFileCases(OldFileCases(), "kavren.ini"); }
+
+struct EntryCase {
+  std::string name;
+  DWORD type;
+  std::optional<std::vector<BYTE>> data;
+  const wchar_t* message;
+  bool quick = false;
+};
+
+std::vector<BYTE> Raw(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<BYTE> Text(const std::wstring& text) { return UninstallEntry::Utf16Bytes(text); }
+
+std::vector<EntryCase> EntryCases(const std::wstring& notAProgram) {
+  return {
+      {"absent", REG_SZ, std::nullopt, kPathFailed},
+      {"dword", REG_DWORD, Raw(Bytes("\x05\0\0\0", 4)), kPathFailed},
+      {"binary", REG_BINARY, Raw(Noise(64, 4)), kPathFailed},
+      {"binary-spelling-setup", REG_BINARY, Text(L"C:\\x\\Setup.exe"), kStartFailed},
+      {"multi-string", REG_MULTI_SZ, Text(L"C:\\x\\Setup.exe\0"), kPathFailed},
+      {"expand-string", REG_EXPAND_SZ, Text(L"%ProgramFiles%\\x\\Setup.exe"), kPathFailed},
+      {"empty", REG_SZ, Text(L""), kPathFailed},
+      {"no-setup-exe", REG_SZ, Text(L"C:\\Program Files\\東風荘\\uninstall.exe"), kPathFailed},
+      {"setup-exe-alone", REG_SZ, Text(L"Setup.exe"), kStartFailed},
+      {"missing-folder", REG_SZ, Text(L"C:\\no such folder\\Setup.exe"), kStartFailed},
+      {"over-1kb-no-setup", REG_SZ, Text(std::wstring(1500, L'x')), kPathFailed},
+      {"over-1kb-then-setup", REG_SZ, Text(L"C:\\" + std::wstring(2000, L'd') + L"\\Setup.exe"), kStartFailed, true},
+      {"64kb", REG_SZ, Text(std::wstring(32767, L'y') + L"Setup.exe"), kStartFailed},
+      {"no-terminator-odd-length", REG_SZ, Raw("C\0:\0\\\0S\0e\0t\0u\0p\0.\0e\0x\0e"), kPathFailed},
+      {"not-a-program", REG_SZ, Text(notAProgram + L"\\Setup.exe"), kStartFailed},
+  };
+}
+
+// With no client running, 接続 finds the entry broken: the program says so in its own words, the run ends, and
+// the window is idle again.
+TEST(ProgramBadInput, BrokenUninstallEntries) {
+  const standin_test::StandinFolder notAProgram("");
+  std::ofstream(std::filesystem::path(notAProgram.ExePath()), std::ios::binary | std::ios::trunc) << "MZ no program";
+  Figures figures;
+  for (const EntryCase& c : EntryCases(notAProgram.Path())) {
+    if (!Selected(c.name, c.quick)) continue;
+    const UninstallEntry entry(c.type, c.data);
+    ProgramFolder folder;
+    folder.Write(L"config.ini", L"[Users]\nName1=x\nID1=demo01\nPassWord1=demo\n");
+    std::unique_ptr<ProgramProcess> program;
+    HWND main = nullptr;
+    std::vector<std::wstring> messages;
+    std::string problem = StartPastMessages(folder, program, main, messages);
+    if (problem.empty()) {
+      Click(Control(main, L"Button", L"接続"));
+      std::optional<std::wstring> message;
+      WaitUntil([&] { return (message = TakeMessage(*program)) || program->WaitForExit(0) != STILL_ACTIVE; },
+                2 * kWaitMs);
+      if (message) ++figures.messages;
+      if (!message) {
+        const std::string ended = Ended(program->WaitForExit(0), "waiting for the message");
+        problem = ended.empty() ? "ended without a message" : ended;
+      }
+      if (problem.empty() && *message != c.message) problem = "message " + Ansi(*message);
+      if (problem.empty() && !WaitUntil([&] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs)) {
+        problem = "hang: the run did not end";
+      }
+      if (problem.empty()) problem = CloseByCancel(*program, main);
+      if (problem.empty()) problem = ConfigProblem(folder);
+    }
+    figures.Count(problem);
+    EXPECT_EQ(problem, "") << c.name;
+  }
+  figures.Print("uninstall entry");
+}
+
+}  // namespace
