@@ -107,6 +107,10 @@ class Win32LoginPlatform final : public LoginPlatform {
     // The file name is given apart from the command line, so a folder with blanks never starts another program;
     // the client runs in its own folder.
     std::wstring commandLine = L"\"" + file + L"\"";
+    // CreateProcess takes at most 32,767 characters with the NUL; a longer name (only a broken uninstall entry
+    // gives one) is a start that failed, not a crash inside the system.
+    constexpr size_t kLongestCommandLine = 32767;
+    if (commandLine.size() >= kLongestCommandLine) return nullptr;
     const size_t slash = file.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? std::wstring{} : file.substr(0, slash + 1);
     STARTUPINFOW startup{};
