@@ -8,6 +8,7 @@
 #include "dialogs/Dialogs.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "res/product.h"
 #include "res/resource.h"
 #include "settings/AppSettings.h"
 #include "settings/OldConfig.h"
@@ -31,7 +32,7 @@ frmMain::frmMain() {
 platform::FormLayout frmMain::Layout() {
   using namespace platform;
   return {
-      .caption = L"ミルノア",
+      .caption = kApplicationTitle,
       .width = 2835,
       .height = 3000,
       .options = kMinButton | kKeyPreview | kNoTaskbarButton | kProgramIcon,
@@ -63,7 +64,7 @@ platform::FormLayout frmMain::Layout() {
 
 void frmMain::Form_Load() {
   if (platform::PreviousInstance()) {
-    platform::ShowMessage(L"既に起動しています", L"ミルノア", platform::MessageIcon::None);
+    platform::ShowMessage(L"既に起動しています", kApplicationTitle, platform::MessageIcon::None);
     Abandon();
     return;
   }
@@ -229,7 +230,7 @@ void frmMain::AddTrayIcon() {
   TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   TrayIconData.uCallbackMessage = kTrayIconMessage;
   TrayIconData.hIcon = reinterpret_cast<HICON>(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0));
-  const std::string tip = platform::ToAnsi(L"ミルノア");
+  const std::string tip = platform::ToAnsi(kApplicationTitle);
   std::fill(std::begin(TrayIconData.szTip), std::end(TrayIconData.szTip), ' ');
   tip.copy(TrayIconData.szTip, sizeof TrayIconData.szTip - 1);
   TrayIconData.szTip[std::min(tip.size(), sizeof TrayIconData.szTip - 1)] = '\0';

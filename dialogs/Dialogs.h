@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "platform/forms.h"
-
-// The application title, as the main window's caption.
-inline constexpr std::wstring_view kApplicationTitle = L"ミルノア";
+#include "res/product.h"
 
 // "ﾕｰｻﾞｰ情報": the five accounts and the retry-on-time-limit option, edited in AppSettings (memory only).
 void ShowUserDialog(platform::Form& owner);

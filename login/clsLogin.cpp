@@ -4,6 +4,7 @@
 
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
+#include "res/product.h"
 
 namespace {
 constexpr std::wstring_view kAlreadyConnected = L"すでに接続しています";
@@ -12,7 +13,6 @@ constexpr std::wstring_view kStartFailed = L"東風荘の起動に失敗しま�
 constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見つかりませんでした";
 constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
 constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
-constexpr std::wstring_view kProductTitle = L"ミルノア";
 constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 }  // namespace
 
@@ -169,7 +169,7 @@ void clsLogin::Raise(void (LoginEvents::*event)()) {
 }
 
 void clsLogin::ShowError(std::wstring_view message) {
-  platform_.ShowMessage(message, kProductTitle, platform::MessageIcon::Error, platform::MessageScope::Program);
+  platform_.ShowMessage(message, kApplicationTitle, platform::MessageIcon::Error, platform::MessageScope::Program);
 }
 
 // A quit request seen while waiting ends the run as a stop; the platform has passed it on to the program.

@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "res/product.h"
 #include "settings/OldConfig.h"
 #include "settings/SettingsStore.h"
 
@@ -9,7 +10,7 @@ void MigrateOldConfig() {
   if (!platform::FileExists(old_file)) return;
   // Announcing a conversion that cannot happen would only repeat at every start.
   if (!platform::AnsiTextFile(old_file).IsOpen()) return;
-  platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", L"ミルノア",
+  platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", kApplicationTitle,
                         platform::MessageIcon::None);
   ImportOldConfig();
 }
