@@ -1,7 +1,7 @@
 // Where the client is installed, and starting it.
 #include <memory>
 
-#include "login/AsciiCase.h"
+#include "platform/ascii_case.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
 #include "platform/text.h"

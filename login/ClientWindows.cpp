@@ -2,7 +2,7 @@
 #include <array>
 #include <algorithm>
 
-#include "login/AsciiCase.h"
+#include "platform/ascii_case.h"
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
 
@@ -47,7 +48,7 @@ bool ApplyNumberLine(std::wstring_view line, AppSettingsRecord& record) {
       {L"User", 6, [](AppSettingsRecord& r, std::int32_t n) { r.LastUser = n; }},
   };
   for (const NumberLine& known : kLines) {
-    if (!StartsWithIgnoringCase(line, known.word)) continue;
+    if (!ascii_case::StartsWith(line, known.word)) continue;
     if (const std::optional<std::int32_t> number = WholeNumber(ValueFrom(line, known.position))) {
       known.apply(record, *number);
     }
@@ -63,15 +64,15 @@ void ApplyAccountLine(std::wstring_view line, AppSettingsRecord& record) {
   for (int number = 1; number <= kAccountCount; ++number) {
     const std::wstring account = L"ﾕｰｻﾞｰ" + std::to_wstring(number);
     const std::wstring_view value = ValueFrom(line, kValuePosition);
-    if (StartsWithIgnoringCase(line, account + L"UserName")) {
+    if (ascii_case::StartsWith(line, account + L"UserName")) {
       if (!value.empty()) record.AccountName[number] = value;
       return;
     }
-    if (StartsWithIgnoringCase(line, account + L"UserID")) {
+    if (ascii_case::StartsWith(line, account + L"UserID")) {
       if (!value.empty()) record.AccountID[number] = value;
       return;
     }
-    if (StartsWithIgnoringCase(line, account + L"UserPass")) {
+    if (ascii_case::StartsWith(line, account + L"UserPass")) {
       if (!value.empty()) record.AccountPass[number] = DecodePassword(value);
       return;
     }
@@ -81,7 +82,7 @@ void ApplyAccountLine(std::wstring_view line, AppSettingsRecord& record) {
 }  // namespace
 
 void ApplyOldConfigLine(std::wstring_view line, AppSettingsRecord& record) {
-  if (StartsWithIgnoringCase(line, L"CurrentVer")) return;
+  if (ascii_case::StartsWith(line, L"CurrentVer")) return;
   if (ApplyNumberLine(line, record)) return;
   ApplyAccountLine(line, record);
 }

@@ -10,9 +10,6 @@ void SaveConfig();
 
 // The text without its trailing run of ASCII blanks, ideographic spaces and NULs.
 std::wstring TrimTrailingBlanks(std::wstring_view text);
-// Whether `text` begins with `word`, ASCII letters compared without regard to case (the settings files' key
-// words and flags; no other folding, so full-width letters never match).
-bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view word);
 
 // The folder that holds "config.ini" and "kavren.ini": the program's own folder, unless a test has set an
 // absolute folder of its own here. An empty folder means the program's own again.

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -27,7 +28,7 @@ std::wstring ReadText(const std::string& file, const std::string& key) {
 bool ReadFlag(const std::string& file) {
   std::string buffer(6, '\0');
   platform::ProfileReadString(file, "TimeOut", "TimeOutFlag", "FALSE", buffer);
-  return StartsWithIgnoringCase(platform::FromAnsi(buffer.c_str()), L"TRUE");
+  return ascii_case::StartsWith(platform::FromAnsi(buffer.c_str()), L"TRUE");
 }
 
 // The 21 writes, one for each key, in the order that gives a fresh file its layout.

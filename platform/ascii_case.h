@@ -1,5 +1,6 @@
 #pragma once
-// Comparison of texts ignoring the case of the letters A-Z, as file names are compared ("Setup.exe", "mj.exe").
+// Comparison of texts ignoring the case of the letters A-Z alone, as file names ("Setup.exe", "mj.exe") and the
+// settings files' key words and flags are compared; full-width letters never match.
 #include <string_view>
 
 namespace ascii_case {
