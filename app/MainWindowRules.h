@@ -24,6 +24,8 @@ KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt);
 // over a wide window is never taken for a click on the icon.
 inline constexpr unsigned kTrayIconId = 1;
 inline constexpr unsigned kTrayIconMessage = 0x8000 + 1;  // WM_APP + 1
+// Posted by the start-up for /connect: it arrives once the window is shown and the icon added.
+inline constexpr unsigned kConnectAtStartMessage = 0x8000 + 2;  // WM_APP + 2
 
 enum class TrayAction { None, BringToFront, ShowMenu };
 // Left button pressed on the icon: the window comes to the front; right button released: the pop-up menu.

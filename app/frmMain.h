@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/CommandLine.h"
 #include "login/clsLogin.h"
 #include "platform/forms.h"
 
 class frmMain final : public platform::Form, private LoginEvents {
  public:
-  frmMain();
+  explicit frmMain(CommandLine commandLine);
   // Places the window at its saved position, or centred when none is saved (start-up, before the first paint).
   void CenterForm();
 
@@ -59,6 +60,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   platform::MenuItem mnuConnect;
   platform::MenuItem mnuConfig;
 
+  const CommandLine commandLine_;
   std::shared_ptr<clsLogin> mLogin;
   std::int32_t AttemptCount = 0;
   bool blnExitPending = false;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
 }
 
-frmMain::frmMain() {
+frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
   cmdStart.Click = [this] { cmdStart_Click(); };
   cmdOption.Click = [this] { cmdOption_Click(); };
   cmdExit.Click = [this] { cmdExit_Click(); };
@@ -68,6 +68,14 @@ void frmMain::Form_Load() {
     Abandon();
     return;
   }
+  if (commandLine_.outcome != CommandLine::Outcome::Start) {
+    // Before the settings are read: a mistyped shortcut converts, changes and saves nothing.
+    platform::ShowMessage(CommandLineMessage(commandLine_.rejected), kApplicationTitle,
+                          commandLine_.outcome == CommandLine::Outcome::Rejected ? platform::MessageIcon::Error
+                                                                                 : platform::MessageIcon::None);
+    Abandon();
+    return;
+  }
   for (const std::wstring_view server : kServers) cboHost.AddItem(server);
   MigrateOldConfig();
   LoadConfig();
@@ -78,8 +86,13 @@ void frmMain::Form_Load() {
   FillAccountRows();
   AppSettings.LastUser = RestoredListIndex(AppSettings.LastUser, cboUser.ListCount());
   cboUser.ListIndex(AppSettings.LastUser);
+  // Chosen in the lists as the user would choose them, so the close saves them as the user's choice.
+  const StartSwitches& switches = commandLine_.switches;
+  if (switches.server) cboHost.ListIndex(*switches.server - 1);
+  if (switches.account) cboUser.ListIndex(*switches.account - 1);
   mLogin = NewLoginEngine();
   mLogin->SetOwner(this);
+  if (switches.connect) PostMessageW(Handle(), kConnectAtStartMessage, 0, 0);
 }
 
 void frmMain::CenterForm() {
@@ -238,6 +251,12 @@ void frmMain::AddTrayIcon() {
 }
 
 bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+  if (message == kConnectAtStartMessage) {
+    // Painted first: starting the client can keep the engine from the window's events for seconds.
+    UpdateWindow(Handle());
+    mnuConnect_Click();
+    return true;
+  }
   if (message == kTrayIconMessage) {
     TrayIcon_Callback(LOWORD(lParam));
     return true;

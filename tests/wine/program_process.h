@@ -85,16 +85,18 @@ class ProgramFolder {
 
 class ProgramProcess {
  public:
-  // Null when the process could not be started.
-  static std::unique_ptr<ProgramProcess> Start(const ProgramFolder& folder) {
-    return Start(folder.ExePath(), folder.Path());
+  // Null when the process could not be started. `arguments` follow the program's name on its command line.
+  static std::unique_ptr<ProgramProcess> Start(const ProgramFolder& folder, std::wstring_view arguments = {}) {
+    return Start(folder.ExePath(), folder.Path(), arguments);
   }
   // The program `exe` started in `directory` (a folder the caller keeps).
-  static std::unique_ptr<ProgramProcess> Start(const std::wstring& exe, const std::wstring& directory) {
+  static std::unique_ptr<ProgramProcess> Start(const std::wstring& exe, const std::wstring& directory,
+                                               std::wstring_view arguments = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
                         &startup, &info)) {
       return nullptr;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+using Outcome = CommandLine::Outcome;
+
+TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
+  struct {
+    const wchar_t* line;
+    bool connect;
+    int server, account;  // 0: not given
+  } const cases[] = {
+      {L"", false, 0, 0},
+      {L"   \t ", false, 0, 0},
+      {L"/connect", true, 0, 0},
+      {L"-CONNECT", true, 0, 0},
+      {L"/Connect", true, 0, 0},
+      {L"/server:1", false, 1, 0},
+      {L"-SERVER:4", false, 4, 0},
+      {L"/account:5", false, 0, 5},
+      {L"/Account:1", false, 0, 1},
+      {L"/account:2 /server:3 /connect", true, 3, 2},
+      {L"  /connect\t-server:2  ", true, 2, 0},
+      {L"/server:02", false, 2, 0},
+      {L"\"/connect\" \"/account:3\"", true, 0, 3},
+      {L"/ser\"ver:3\"", false, 3, 0},
+      // A switch given twice counts with its last value.
+      {L"/server:1 /server:4 /connect /connect", true, 4, 0},
+  };
+  for (const auto& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.line);
+    ASSERT_EQ(parsed.outcome, Outcome::Start) << testing::PrintToString(std::wstring(c.line));
+    EXPECT_EQ(parsed.switches.connect, c.connect) << testing::PrintToString(std::wstring(c.line));
+    EXPECT_EQ(parsed.switches.server.value_or(0), c.server) << testing::PrintToString(std::wstring(c.line));
+    EXPECT_EQ(parsed.switches.account.value_or(0), c.account) << testing::PrintToString(std::wstring(c.line));
+  }
+}
+
+TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
+  struct {
+    const wchar_t* line;
+    const wchar_t* rejected;
+  } const cases[] = {
+      {L"/bogus", L"/bogus"},
+      {L"connect", L"connect"},
+      {L"/", L"/"},
+      {L"-", L"-"},
+      {L"\\connect", L"\\connect"},
+      {L"／connect", L"／connect"},   // a full-width slash
+      {L"/ｃｏｎｎｅｃｔ", L"/ｃｏｎｎｅｃｔ"},  // full-width letters
+      {L"/connect:1", L"/connect:1"},
+      {L"/connectnow", L"/connectnow"},
+      {L"/server", L"/server"},
+      {L"/server:", L"/server:"},
+      {L"/server:0", L"/server:0"},
+      {L"/server:5", L"/server:5"},
+      {L"/server=2", L"/server=2"},
+      {L"/server:-1", L"/server:-1"},
+      {L"/server:+2", L"/server:+2"},
+      {L"/server:2x", L"/server:2x"},
+      {L"/server:２", L"/server:２"},  // a full-width digit
+      {L"/server:4294967297", L"/server:4294967297"},
+      {L"/account:0", L"/account:0"},
+      {L"/account:6", L"/account:6"},
+      {L"/account:9", L"/account:9"},
+      {L"/account:99999999999999999999", L"/account:99999999999999999999"},
+      {L"/server: 2", L"/server:"},
+      // The first argument not understood is the one named, whatever follows.
+      {L"/connect /account:9 /bogus", L"/account:9"},
+      {L"/bogus /?", L"/bogus"},
+      {L"\"/server:3 /connect\"", L"/server:3 /connect"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.line);
+    EXPECT_EQ(parsed.outcome, Outcome::Rejected) << testing::PrintToString(std::wstring(c.line));
+    EXPECT_EQ(parsed.rejected, c.rejected) << testing::PrintToString(std::wstring(c.line));
+  }
+}
+
+TEST(CommandLine, QuestionMarkAsksForTheUsage) {
+  for (const wchar_t* line : {L"/?", L"-?", L"/connect /?", L"/? /bogus"}) {
+    const CommandLine parsed = ParseCommandLine(line);
+    EXPECT_EQ(parsed.outcome, Outcome::Help) << testing::PrintToString(std::wstring(line));
+    EXPECT_TRUE(parsed.rejected.empty());
+  }
+}
+
+TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
+  const std::wstring help = CommandLineMessage(L"");
+  EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [/server:番号] [/account:番号] [/connect]")) << help.size();
+  EXPECT_NE(help.find(L"1 第一東風荘、2 第二東風荘、3 第三東風荘、4 VIP会員専用"), std::wstring::npos);
+
+  EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
+  const std::wstring longArgument = L"/" + std::wstring(60, L'x');
+  EXPECT_TRUE(CommandLineMessage(longArgument).starts_with(L"「/" + std::wstring(39, L'x') + L"…」は指定できません。"));
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The real program started with command-line switches, as a shortcut in the Startup folder starts it, against
+// the stand-in client: /connect signs in and ends, /server and /account choose what is sent and saved, a bad
+// command line shows the usage and saves nothing, and a second copy still only says that one is running.
+#include <gtest/gtest.h>
+
+#include "settings/PasswordScrambler.h"
+#include "tests/wine/program_process.h"
+
+namespace {
+
+using namespace program_test;
+using standin_test::StandinFolder;
+using standin_test::StandinProcess;
+
+constexpr int kMessageIconId = 1088;
+
+// Server and account chosen last time as list indexes (server 3 and account 2 unless given); accounts 1 and 2
+// ready to sign in.
+std::wstring Config(int host = 2, int user = 1) {
+  return L"[LastConnect]\nHost=" + std::to_wstring(host) + L"\nUser=" + std::to_wstring(user) + L"\n[Users]\nName1=一番\nID1=first01\nPassWord1=" +
+         EncodePassword(L"pass01").value() + L"\nName2=二番\nID2=demo02\nPassWord2=" +
+         EncodePassword(L"pass02").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n";
+}
+
+std::string LastServer(const std::vector<std::string>& log) {
+  std::string last;
+  for (const std::string& line : log) {
+    if (line.starts_with("server ")) last = line;
+  }
+  return last;
+}
+
+bool ShowsIcon(HWND box) {
+  const HWND icon = GetDlgItem(box, kMessageIconId);
+  LRESULT image = 0;
+  return icon && IsWindowVisible(icon) && standin_test::Send(icon, STM_GETICON, 0, 0, &image) && image != 0;
+}
+
+void PressOk(HWND box) { standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }
+
+TEST(MainWindowSwitches, ConnectStartsTheInstalledClientSignsInAndEnds) {
+  StandinFolder client("start dialog\npress success\n");
+  ASSERT_TRUE(client.Ok());
+  const UninstallEntry entry(client.Path());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", Config());
+  const auto program = ProgramProcess::Start(folder, L"/connect");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_TRUE(client.WaitForLog("signed-in"));
+  EXPECT_EQ(client.CountInLog("started pid="), 1u);
+  EXPECT_EQ(LastServer(client.Log()), "server 2");
+  EXPECT_EQ(client.CountInLog("demo02"), 1u);
+  EXPECT_EQ(client.CountInLog("pass02"), 1u);
+  EXPECT_EQ(client.CountInLog("click 1"), 1u);
+  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"2");
+  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"1");
+}
+
+TEST(MainWindowSwitches, AccountAndServerChooseWhatIsSentAndAreSavedAsTheChoice) {
+  const auto standin = StandinProcess::Start("start dialog\npress success\n");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", Config(0, 0));
+  const auto program = ProgramProcess::Start(folder, L"/account:2 /server:3 /connect");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_TRUE(standin->WaitForLog("signed-in"));
+  const std::vector<std::string> log = standin->Log();
+  EXPECT_EQ(LastServer(log), "server 2");
+  EXPECT_EQ(standin->Folder().CountInLog("demo02"), 1u);
+  EXPECT_EQ(standin->Folder().CountInLog("pass02"), 1u);
+  EXPECT_EQ(standin->Folder().CountInLog("first01"), 0u);
+  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"2");
+  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"1");
+}
+
+TEST(MainWindowSwitches, ChoicesWithoutConnectWaitForThePress) {
+  const auto standin = StandinProcess::Start("start dialog\n");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", Config());
+  const auto program = ProgramProcess::Start(folder, L"-SERVER:4 -Account:1");
+  ASSERT_TRUE(program);
+  const HWND main = program->MainWindow();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(ListIndex(HostList(main)), 3);
+  EXPECT_EQ(ListIndex(UserList(main)), 0);
+  EXPECT_TRUE(Control(main, L"Button", L"接続"));
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_EQ(standin->Folder().CountInLog("click 1"), 0u);
+  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"3");
+  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"0");
+}
+
+// The run starts once the window is up with its icon: while the client leaves the attempt pending the window
+// shows the run, and it goes back to idle at 中断 as after a press.
+TEST(MainWindowSwitches, ConnectRunsInTheShownWindowWithItsIcon) {
+  const auto standin = StandinProcess::Start("start dialog\npress pending\n");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", Config());
+  const auto program = ProgramProcess::Start(folder, L"/connect");
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(standin->WaitForLog("answer pending"));
+  const HWND main = program->MainWindow();
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(HasTrayIcon(main));
+  EXPECT_FALSE(IsWindowEnabled(HostList(main)));
+  const HWND abort = Control(main, L"Button", L"中断");
+  ASSERT_TRUE(abort);
+  Click(abort);
+  ASSERT_TRUE(WaitUntil([main] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs));
+  EXPECT_TRUE(IsWindowEnabled(HostList(main)));
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_EQ(standin->Folder().CountInLog("click 1"), 1u);
+}
+
+// The same checks as a press: an account without a password gets the message and the window stays idle.
+TEST(MainWindowSwitches, ConnectWithAnAccountWithoutPasswordShowsTheMessage) {
+  StandinFolder client("start dialog\npress success\n");
+  const UninstallEntry entry(client.Path());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", Config());
+  const auto program = ProgramProcess::Start(folder, L"/account:3 /connect");
+  ASSERT_TRUE(program);
+  const HWND box = program->MessageBox(L"「ミルノア」");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"ユーザーID・パスワードが設定されていません。");
+  PressOk(box);
+  const HWND main = program->MainWindow();
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(Control(main, L"Button", L"接続"));
+  EXPECT_EQ(ListIndex(UserList(main)), 2);
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_TRUE(client.Log().empty());
+}
+
+TEST(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
+  struct {
+    const wchar_t* arguments;
+    const wchar_t* firstLine;
+    bool errorIcon;
+  } const cases[] = {
+      {L"/bogus", L"「/bogus」は指定できません。", true},
+      {L"/account:9", L"「/account:9」は指定できません。", true},
+      {L"/connect /server:0", L"「/server:0」は指定できません。", true},
+      {L"/?", L"使い方: mirunoa.exe [/server:番号] [/account:番号] [/connect]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
+    StandinFolder client("start dialog\npress success\n");
+    const UninstallEntry entry(client.Path());
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    folder.Write(L"config.ini", Config());
+    const std::string before = folder.Bytes(L"config.ini");
+    const auto program = ProgramProcess::Start(folder, c.arguments);
+    ASSERT_TRUE(program);
+    const HWND box = program->MessageBox(kProductTitle);
+    ASSERT_TRUE(box);
+    const std::wstring text = ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId));
+    EXPECT_TRUE(text.starts_with(c.firstLine)) << testing::PrintToString(text);
+    EXPECT_NE(text.find(L"/connect\r\n"), std::wstring::npos) << "the usage follows";
+    EXPECT_EQ(ShowsIcon(box), c.errorIcon);
+    EXPECT_FALSE(GetDlgItem(box, 2));  // OK only
+    EXPECT_FALSE(program->MainWindow(300));
+    PressOk(box);
+    EXPECT_EQ(program->WaitForExit(), 0u);
+    EXPECT_EQ(folder.Bytes(L"config.ini"), before);
+    EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
+    EXPECT_TRUE(client.Log().empty());
+  }
+}
+
+TEST(MainWindowSwitches, ABadCommandLineConvertsNoOlderSettingsFile) {
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"kavren.ini", L"Host=2\n");
+  const auto program = ProgramProcess::Start(folder, L"/account:9");
+  ASSERT_TRUE(program);
+  const HWND box = program->MessageBox(kProductTitle);
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)).starts_with(L"「/account:9」"));
+  PressOk(box);
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_FALSE(folder.Exists(L"config.ini"));
+}
+
+TEST(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {
+  ProgramFolder first;
+  ASSERT_TRUE(first.Ok());
+  first.Write(L"config.ini", Config());
+  const auto running = ProgramProcess::Start(first);
+  ASSERT_TRUE(running);
+  const HWND main = running->MainWindow();
+  ASSERT_TRUE(main);
+  StandinFolder client("start dialog\npress success\n");
+  const UninstallEntry entry(client.Path());
+  for (const wchar_t* arguments : {L"/account:1 /server:1 /connect", L"/bogus"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
+    ProgramFolder second;
+    second.Write(L"config.ini", Config());
+    const std::string before = second.Bytes(L"config.ini");
+    const auto copy = ProgramProcess::Start(second, arguments);
+    ASSERT_TRUE(copy);
+    const HWND box = copy->MessageBox(kProductTitle);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"既に起動しています");
+    PressOk(box);
+    EXPECT_EQ(copy->WaitForExit(), 0u);
+    EXPECT_EQ(second.Bytes(L"config.ini"), before);
+  }
+  EXPECT_TRUE(client.Log().empty());
+  EXPECT_EQ(ListIndex(HostList(main)), 2);
+  EXPECT_EQ(ListIndex(UserList(main)), 1);
+  EXPECT_TRUE(Control(main, L"Button", L"接続"));
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  EXPECT_EQ(running->WaitForExit(), 0u);
+}
+
+}  // namespace
