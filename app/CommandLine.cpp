@@ -100,13 +100,14 @@ std::wstring CommandLineMessage(std::wstring_view rejected) {
     text = L"「" + std::wstring(rejected.substr(0, kShownLength)) + (rejected.size() > kShownLength ? L"…" : L"") +
            L"」は指定できません。\r\n\r\n";
   }
-  text += L"使い方: mirunoa.exe [/server:番号] [/account:番号] [/connect]\r\n\r\n/server:番号\r\n"
-          L"　　サーバを選びます（";
+  // Short lines: a message box is narrow and breaks long ones anywhere.
+  text += L"使い方: mirunoa.exe [スイッチ]\r\n\r\n/server:番号　サーバを選びます。";
   for (size_t i = 0; i < kServers.size(); ++i) {
-    text += (i == 0 ? L"" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(kServers[i]);
+    text += (i % 2 == 0 ? L"\r\n　" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(kServers[i]);
   }
-  text += L"）。\r\n/account:番号\r\n　　アカウントを選びます（1～" + std::to_wstring(kAccountCount) +
-          L"、アカウント一覧の番号）。\r\n/connect\r\n　　起動したらすぐに「接続」を押します。\r\n\r\n"
-          L"大文字と小文字は区別しません。「/」の代わりに「-」も使えます。";
+  text += L"\r\n/account:番号　アカウントを選びます。\r\n　1～" + std::to_wstring(kAccountCount) +
+          L"（アカウント一覧の番号）\r\n/connect　起動したらすぐに接続します。\r\n\r\n"
+          L"英字の大文字・小文字は区別しません。\r\n「/」の代わりに「-」も使えます。\r\n"
+          L"例: mirunoa.exe /account:2 /connect";
   return text;
 }

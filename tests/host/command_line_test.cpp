@@ -89,8 +89,8 @@ TEST(CommandLine, QuestionMarkAsksForTheUsage) {
 
 TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   const std::wstring help = CommandLineMessage(L"");
-  EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [/server:番号] [/account:番号] [/connect]")) << help.size();
-  EXPECT_NE(help.find(L"1 第一東風荘、2 第二東風荘、3 第三東風荘、4 VIP会員専用"), std::wstring::npos);
+  EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [スイッチ]\r\n")) << help.size();
+  EXPECT_NE(help.find(L"\r\n　1 第一東風荘、2 第二東風荘\r\n　3 第三東風荘、4 VIP会員専用\r\n"), std::wstring::npos);
 
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');

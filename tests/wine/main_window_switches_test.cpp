@@ -153,7 +153,7 @@ TEST(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
       {L"/bogus", L"「/bogus」は指定できません。", true},
       {L"/account:9", L"「/account:9」は指定できません。", true},
       {L"/connect /server:0", L"「/server:0」は指定できません。", true},
-      {L"/?", L"使い方: mirunoa.exe [/server:番号] [/account:番号] [/connect]", false},
+      {L"/?", L"使い方: mirunoa.exe [スイッチ]", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
@@ -169,7 +169,7 @@ TEST(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
     ASSERT_TRUE(box);
     const std::wstring text = ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId));
     EXPECT_TRUE(text.starts_with(c.firstLine)) << testing::PrintToString(text);
-    EXPECT_NE(text.find(L"/connect\r\n"), std::wstring::npos) << "the usage follows";
+    EXPECT_NE(text.find(L"\r\n/connect　"), std::wstring::npos) << "the usage follows";
     EXPECT_EQ(ShowsIcon(box), c.errorIcon);
     EXPECT_FALSE(GetDlgItem(box, 2));  // OK only
     EXPECT_FALSE(program->MainWindow(300));
