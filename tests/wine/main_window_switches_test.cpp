@@ -38,77 +38,78 @@ bool ShowsIcon(HWND box) {
 
 void PressOk(HWND box) { standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }
 
-TEST(MainWindowSwitches, ConnectStartsTheInstalledClientSignsInAndEnds) {
-  StandinFolder client("start dialog\npress success\n");
-  ASSERT_TRUE(client.Ok());
-  const UninstallEntry entry(client.Path());
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"config.ini", Config());
-  const auto program = ProgramProcess::Start(folder, L"/connect");
-  ASSERT_TRUE(program);
-  EXPECT_EQ(program->WaitForExit(), 0u);
-  EXPECT_TRUE(client.WaitForLog("signed-in"));
-  EXPECT_EQ(client.CountInLog("started pid="), 1u);
-  EXPECT_EQ(LastServer(client.Log()), "server 2");
-  EXPECT_EQ(client.CountInLog("demo02"), 1u);
-  EXPECT_EQ(client.CountInLog("pass02"), 1u);
-  EXPECT_EQ(client.CountInLog("click 1"), 1u);
-  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"2");
-  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"1");
+class MainWindowSwitches : public testing::Test {
+ protected:
+  // Starts the program with `arguments` from the test's folder, beside "config.ini" holding `config`.
+  void StartWith(std::wstring_view arguments, const std::wstring& config = Config()) {
+    ASSERT_TRUE(folder_.Ok());
+    folder_.Write(L"config.ini", config);
+    program_ = ProgramProcess::Start(folder_, arguments);
+    ASSERT_TRUE(program_);
+  }
+  // Presses "ｷｬﾝｾﾙ" of an idle window and expects the program to end.
+  void CloseByCancel(HWND main) const {
+    Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+    EXPECT_EQ(program_->WaitForExit(), 0u);
+  }
+
+  ProgramFolder folder_;
+  std::unique_ptr<ProgramProcess> program_;
+};
+
+// Server 3 and account 2 signed in with, from the saved choice or from the switches over another saved one; the
+// client is not running, as at Windows sign-in, and is started from its uninstall entry.
+TEST_F(MainWindowSwitches, ConnectSignsInWithTheChosenServerAndAccountAndEnds) {
+  struct {
+    const wchar_t* arguments;
+    int savedHost, savedUser;
+  } const cases[] = {{L"/connect", 2, 1}, {L"/account:2 /server:3 /connect", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
+    StandinFolder client("start dialog\npress success\n");
+    ASSERT_TRUE(client.Ok());
+    const UninstallEntry entry(client.Path());
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    folder.Write(L"config.ini", Config(c.savedHost, c.savedUser));
+    const auto program = ProgramProcess::Start(folder, c.arguments);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->WaitForExit(), 0u);
+    EXPECT_TRUE(client.WaitForLog("signed-in"));
+    EXPECT_EQ(client.CountInLog("started pid="), 1u);
+    EXPECT_EQ(LastServer(client.Log()), "server 2");
+    EXPECT_EQ(client.CountInLog("demo02"), 1u);
+    EXPECT_EQ(client.CountInLog("pass02"), 1u);
+    EXPECT_EQ(client.CountInLog("first01"), 0u);
+    EXPECT_EQ(client.CountInLog("click 1"), 1u);
+    EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"2");
+    EXPECT_EQ(folder.Setting("LastConnect", "User"), L"1");
+  }
 }
 
-TEST(MainWindowSwitches, AccountAndServerChooseWhatIsSentAndAreSavedAsTheChoice) {
-  const auto standin = StandinProcess::Start("start dialog\npress success\n");
-  ASSERT_TRUE(standin && standin->ConnectDialog());
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"config.ini", Config(0, 0));
-  const auto program = ProgramProcess::Start(folder, L"/account:2 /server:3 /connect");
-  ASSERT_TRUE(program);
-  EXPECT_EQ(program->WaitForExit(), 0u);
-  EXPECT_TRUE(standin->WaitForLog("signed-in"));
-  const std::vector<std::string> log = standin->Log();
-  EXPECT_EQ(LastServer(log), "server 2");
-  EXPECT_EQ(standin->Folder().CountInLog("demo02"), 1u);
-  EXPECT_EQ(standin->Folder().CountInLog("pass02"), 1u);
-  EXPECT_EQ(standin->Folder().CountInLog("first01"), 0u);
-  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"2");
-  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"1");
-}
-
-TEST(MainWindowSwitches, ChoicesWithoutConnectWaitForThePress) {
+TEST_F(MainWindowSwitches, ChoicesWithoutConnectWaitForThePress) {
   const auto standin = StandinProcess::Start("start dialog\n");
   ASSERT_TRUE(standin && standin->ConnectDialog());
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"config.ini", Config());
-  const auto program = ProgramProcess::Start(folder, L"-SERVER:4 -Account:1");
-  ASSERT_TRUE(program);
-  const HWND main = program->MainWindow();
+  StartWith(L"-SERVER:4 -Account:1");
+  const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);
   EXPECT_EQ(ListIndex(HostList(main)), 3);
   EXPECT_EQ(ListIndex(UserList(main)), 0);
   EXPECT_TRUE(Control(main, L"Button", L"接続"));
-  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  EXPECT_EQ(program->WaitForExit(), 0u);
+  CloseByCancel(main);
   EXPECT_EQ(standin->Folder().CountInLog("click 1"), 0u);
-  EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"3");
-  EXPECT_EQ(folder.Setting("LastConnect", "User"), L"0");
+  EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"3");
+  EXPECT_EQ(folder_.Setting("LastConnect", "User"), L"0");
 }
 
 // The run starts once the window is up with its icon: while the client leaves the attempt pending the window
 // shows the run, and it goes back to idle at 中断 as after a press.
-TEST(MainWindowSwitches, ConnectRunsInTheShownWindowWithItsIcon) {
+TEST_F(MainWindowSwitches, ConnectRunsInTheShownWindowWithItsIcon) {
   const auto standin = StandinProcess::Start("start dialog\npress pending\n");
   ASSERT_TRUE(standin && standin->ConnectDialog());
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"config.ini", Config());
-  const auto program = ProgramProcess::Start(folder, L"/connect");
-  ASSERT_TRUE(program);
+  StartWith(L"/connect");
   ASSERT_TRUE(standin->WaitForLog("answer pending"));
-  const HWND main = program->MainWindow();
+  const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);
   EXPECT_TRUE(HasTrayIcon(main));
   EXPECT_FALSE(IsWindowEnabled(HostList(main)));
@@ -117,52 +118,50 @@ TEST(MainWindowSwitches, ConnectRunsInTheShownWindowWithItsIcon) {
   Click(abort);
   ASSERT_TRUE(WaitUntil([main] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs));
   EXPECT_TRUE(IsWindowEnabled(HostList(main)));
-  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  EXPECT_EQ(program->WaitForExit(), 0u);
+  CloseByCancel(main);
   EXPECT_EQ(standin->Folder().CountInLog("click 1"), 1u);
 }
 
 // The same checks as a press: an account without a password gets the message and the window stays idle.
-TEST(MainWindowSwitches, ConnectWithAnAccountWithoutPasswordShowsTheMessage) {
+TEST_F(MainWindowSwitches, ConnectWithAnAccountWithoutPasswordShowsTheMessage) {
   StandinFolder client("start dialog\npress success\n");
   const UninstallEntry entry(client.Path());
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"config.ini", Config());
-  const auto program = ProgramProcess::Start(folder, L"/account:3 /connect");
-  ASSERT_TRUE(program);
-  const HWND box = program->MessageBox(L"「ミルノア」");
+  StartWith(L"/account:3 /connect");
+  const HWND box = program_->MessageBox(L"「ミルノア」");
   ASSERT_TRUE(box);
   EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"ユーザーID・パスワードが設定されていません。");
   PressOk(box);
-  const HWND main = program->MainWindow();
+  const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);
   EXPECT_TRUE(Control(main, L"Button", L"接続"));
   EXPECT_EQ(ListIndex(UserList(main)), 2);
-  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  EXPECT_EQ(program->WaitForExit(), 0u);
+  CloseByCancel(main);
   EXPECT_TRUE(client.Log().empty());
 }
 
-TEST(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
+// Nothing is read, converted or saved: neither "config.ini" nor an older "kavren.ini" alone leads to a new file.
+TEST_F(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
   struct {
     const wchar_t* arguments;
     const wchar_t* firstLine;
     bool errorIcon;
+    const wchar_t* settingsFile;
   } const cases[] = {
-      {L"/bogus", L"「/bogus」は指定できません。", true},
-      {L"/account:9", L"「/account:9」は指定できません。", true},
-      {L"/connect /server:0", L"「/server:0」は指定できません。", true},
-      {L"/?", L"使い方: mirunoa.exe [スイッチ]", false},
+      {L"/bogus", L"「/bogus」は指定できません。", true, L"config.ini"},
+      {L"/account:9", L"「/account:9」は指定できません。", true, L"config.ini"},
+      {L"/account:9", L"「/account:9」は指定できません。", true, L"kavren.ini"},
+      {L"/connect /server:0", L"「/server:0」は指定できません。", true, L"config.ini"},
+      {L"/?", L"使い方: mirunoa.exe [スイッチ]", false, L"config.ini"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments) + L" beside " + c.settingsFile));
     StandinFolder client("start dialog\npress success\n");
     const UninstallEntry entry(client.Path());
     ProgramFolder folder;
     ASSERT_TRUE(folder.Ok());
-    folder.Write(L"config.ini", Config());
-    const std::string before = folder.Bytes(L"config.ini");
+    const bool older = std::wstring_view(c.settingsFile) == L"kavren.ini";
+    folder.Write(c.settingsFile, older ? L"Host=2\nTimeOut=45\n" : Config());
+    const std::string before = folder.Bytes(c.settingsFile);
     const auto program = ProgramProcess::Start(folder, c.arguments);
     ASSERT_TRUE(program);
     const HWND box = program->MessageBox(kProductTitle);
@@ -175,33 +174,16 @@ TEST(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
     EXPECT_FALSE(program->MainWindow(300));
     PressOk(box);
     EXPECT_EQ(program->WaitForExit(), 0u);
-    EXPECT_EQ(folder.Bytes(L"config.ini"), before);
+    EXPECT_EQ(folder.Bytes(c.settingsFile), before);
+    EXPECT_EQ(folder.Exists(L"config.ini"), !older);
     EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
     EXPECT_TRUE(client.Log().empty());
   }
 }
 
-TEST(MainWindowSwitches, ABadCommandLineConvertsNoOlderSettingsFile) {
-  ProgramFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  folder.Write(L"kavren.ini", L"Host=2\n");
-  const auto program = ProgramProcess::Start(folder, L"/account:9");
-  ASSERT_TRUE(program);
-  const HWND box = program->MessageBox(kProductTitle);
-  ASSERT_TRUE(box);
-  EXPECT_TRUE(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)).starts_with(L"「/account:9」"));
-  PressOk(box);
-  EXPECT_EQ(program->WaitForExit(), 0u);
-  EXPECT_FALSE(folder.Exists(L"config.ini"));
-}
-
-TEST(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {
-  ProgramFolder first;
-  ASSERT_TRUE(first.Ok());
-  first.Write(L"config.ini", Config());
-  const auto running = ProgramProcess::Start(first);
-  ASSERT_TRUE(running);
-  const HWND main = running->MainWindow();
+TEST_F(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {
+  StartWith(L"");
+  const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);
   StandinFolder client("start dialog\npress success\n");
   const UninstallEntry entry(client.Path());
@@ -223,8 +205,7 @@ TEST(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {
   EXPECT_EQ(ListIndex(HostList(main)), 2);
   EXPECT_EQ(ListIndex(UserList(main)), 1);
   EXPECT_TRUE(Control(main, L"Button", L"接続"));
-  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  EXPECT_EQ(running->WaitForExit(), 0u);
+  CloseByCancel(main);
 }
 
 }  // namespace
