@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/FormPlacement.h"
 #include "app/MainWindowRules.h"
