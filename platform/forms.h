@@ -19,6 +19,8 @@ struct HWND__;
 struct HMENU__;
 struct HFONT__;
 struct HICON__;
+struct HDC__;
+struct HBRUSH__;
 
 namespace platform {
 
@@ -89,8 +91,13 @@ class Control {
     unsigned long style = 0, exStyle = 0;
   };
   virtual Kind WindowKind(unsigned options) const = 0;
-  // A notification code of WM_COMMAND from this control.
+  // A notification code of WM_COMMAND from this control; Esc on the form gives the cancel button BN_CLICKED.
   virtual void Notify(unsigned code) { (void)code; }
+  // WM_CTLCOLOR* of this control: sets the text colours in `dc` and returns the background brush, or null for
+  // the system's colours.
+  virtual HBRUSH__* Colors(HDC__* dc) { return (void)dc, nullptr; }
+  // The window's height in pixels for a place `height` pixels high.
+  virtual int WindowHeight(int height) const { return height; }
   virtual void Created() {}
   // After each placement at the form's DPI, with the control's size in pixels.
   virtual void Placed(unsigned dpi, int width, int height) { (void)dpi, (void)width, (void)height; }
@@ -138,6 +145,7 @@ class ComboBox final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  int WindowHeight(int height) const override;
 };
 
 class TextBox final : public Control {
@@ -170,11 +178,12 @@ class Label final : public Control {
   void Font(std::wstring_view face, int points, bool underline);
 
  private:
-  friend class Form;
   Kind WindowKind(unsigned options) const override;
   void Notify(unsigned code) override;
+  HBRUSH__* Colors(HDC__* dc) override;
   void Placed(unsigned dpi, int width, int height) override;
 
+  unsigned dpi_ = 96;  // of the last placement
   bool hasColor_ = false;
   std::uint32_t color_ = 0;
   std::wstring face_;
@@ -190,6 +199,7 @@ class Frame final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  void Placed(unsigned dpi, int width, int height) override;
 };
 
 // A horizontal etched separator line; the table gives its left, top and width.
@@ -199,6 +209,7 @@ class Line final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  int WindowHeight(int height) const override;
 };
 
 // The program's icon, stretched to the control's size.
@@ -351,9 +362,6 @@ class Form {
  private:
   struct Native;
   friend struct Native;
-  friend class Control;
-  friend class TextBox;
-  friend class Label;
 
   bool Create(NativeWindow owner);
   void Build();
@@ -362,6 +370,8 @@ class Form {
   int ToTwips(int pixels) const;
   void Close();
   Control* ControlById(int id) const;
+  // The form's control whose window is `window`, if any (the id alone could be a control's own child's).
+  Control* ControlOf(NativeWindow window) const;
   MenuItem* MenuItemById(int id) const;
 
   NativeWindow hwnd_ = nullptr;
@@ -371,7 +381,7 @@ class Form {
   unsigned dpi_ = 96;
   FormLayout layout_;
   std::vector<TwipsRect> places_;  // of layout_.controls, relative to the client area
-  Button* cancel_ = nullptr;
+  Control* cancel_ = nullptr;
   OwnedWindow hiddenOwner_;
   OwnedFont font_;
   OwnedIcon bigIcon_, smallIcon_;

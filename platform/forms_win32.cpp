@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kFirstControlId = 1000;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr int kFirstMenuId = 3000;
-constexpr int kComboListRows = 8;
 
 // The per-monitor functions of Windows 10; older systems have one DPI for the whole session.
 struct DpiFunctions {
@@ -133,7 +132,7 @@ bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
 void Control::Enabled(bool enabled) {
   if (!hwnd_) return;
   // A disabled control cannot keep the focus; the next one takes it, as the user would expect.
-  if (!enabled && GetFocus() == hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+  if (!enabled && GetFocus() == hwnd_) SendMessageW(form_->Handle(), WM_NEXTDLGCTL, 0, FALSE);
   EnableWindow(hwnd_, enabled);
 }
 
@@ -144,7 +143,7 @@ void Control::Visible(bool visible) {
 }
 
 void Control::SetFocus() {
-  if (hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
+  if (hwnd_) SendMessageW(form_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
 }
 
 void Control::FitToText() {
@@ -184,6 +183,11 @@ void CheckBox::Value(bool checked) {
 
 Control::Kind ComboBox::WindowKind(unsigned) const {
   return {WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+}
+// The window holds the closed box and its opened list.
+int ComboBox::WindowHeight(int height) const {
+  constexpr int kListRows = 8;
+  return height * (1 + kListRows);
 }
 void ComboBox::AddItem(std::wstring_view text) {
   if (hwnd_) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
@@ -269,9 +273,16 @@ void Label::Font(std::wstring_view face, int points, bool underline) {
   face_ = face;
   points_ = points;
   underline_ = underline;
-  if (hwnd_) Placed(form_->dpi_, 0, 0);
+  if (hwnd_) Placed(dpi_, 0, 0);
+}
+HBRUSH Label::Colors(HDC dc) {
+  if (!hasColor_) return nullptr;
+  SetTextColor(dc, color_);
+  SetBkMode(dc, TRANSPARENT);
+  return GetSysColorBrush(COLOR_BTNFACE);
 }
 void Label::Placed(unsigned dpi, int, int) {
+  dpi_ = dpi;
   if (face_.empty()) return;
   LOGFONTW font{};
   font.lfHeight = -MulDiv(points_, static_cast<int>(dpi), 72);
@@ -285,8 +296,14 @@ void Label::Placed(unsigned dpi, int, int) {
 }
 
 Control::Kind Frame::WindowKind(unsigned) const { return {WC_BUTTONW, BS_GROUPBOX, 0}; }
+// A frame lies beneath the controls it surrounds, which are created after it.
+void Frame::Placed(unsigned, int, int) {
+  SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 Control::Kind Line::WindowKind(unsigned) const { return {WC_STATICW, SS_ETCHEDHORZ, 0}; }
+// The etched line: a grey pixel row with a white one beneath, at any DPI.
+int Line::WindowHeight(int) const { return 2; }
 
 Control::Kind Picture::WindowKind(unsigned) const { return {WC_STATICW, SS_ICON | SS_REALSIZECONTROL, 0}; }
 void Picture::Placed(unsigned, int width, int height) {
@@ -408,15 +425,9 @@ void Form::Build() {
                                     GetModuleHandleW(nullptr), nullptr);
     if (entry.maxLength > 0) SendMessageW(control.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
     if (entry.options & kDefault) SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(id), 0);
-    if (entry.options & kCancel) cancel_ = dynamic_cast<Button*>(&control);
+    if (entry.options & kCancel) cancel_ = &control;
     control.Created();
     ++id;
-  }
-  // Frames lie beneath the controls they surround.
-  for (const ControlPlace& entry : layout_.controls) {
-    if (dynamic_cast<Frame*>(&entry.control)) {
-      SetWindowPos(entry.control.hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
   }
   int menuId = kFirstMenuId;
   const auto fill = [&](HMENU menu, const std::vector<MenuPlace>& places, HWND bar) {
@@ -461,9 +472,7 @@ void Form::Arrange() {
     Control& control = layout_.controls[i].control;
     const TwipsRect& place = places_[i];
     const int width = ToPixels(place.width);
-    int height = ToPixels(place.height);
-    if (dynamic_cast<ComboBox*>(&control)) height *= 1 + kComboListRows;  // the closed box and its list
-    if (dynamic_cast<Line*>(&control)) height = 2;
+    const int height = control.WindowHeight(ToPixels(place.height));
     SetWindowPos(control.hwnd_, nullptr, ToPixels(place.left), ToPixels(place.top), width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(control.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -594,6 +603,11 @@ Control* Form::ControlById(int id) const {
   return &layout_.controls[static_cast<size_t>(index)].control;
 }
 
+Control* Form::ControlOf(HWND window) const {
+  Control* control = ControlById(GetDlgCtrlID(window));
+  return control && control->hwnd_ == window ? control : nullptr;
+}
+
 MenuItem* Form::MenuItemById(int id) const {
   const auto find = [id](const std::vector<MenuPlace>& places) -> MenuItem* {
     for (const MenuPlace& place : places) {
@@ -629,7 +643,7 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDCANCEL) {
-        if (form.cancel_ && form.cancel_->Enabled() && form.cancel_->Click) form.cancel_->Click();
+        if (form.cancel_ && form.cancel_->Enabled()) form.cancel_->Notify(BN_CLICKED);
       } else if (lParam == 0 && HIWORD(wParam) == 0) {
         MenuItem* item = form.MenuItemById(id);
         if (item && item->Click) item->Click();
@@ -656,28 +670,25 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       form.Form_MouseUp(button, ShiftNow(), form.ToTwips(x), form.ToTwips(y));
       return true;
     }
-    case WM_CTLCOLORSTATIC:
-      for (const ControlPlace& entry : form.layout_.controls) {
-        const auto* label = dynamic_cast<const Label*>(&entry.control);
-        if (label && label->hasColor_ && label->hwnd_ == reinterpret_cast<HWND>(lParam)) {
-          const auto dc = reinterpret_cast<HDC>(wParam);
-          SetTextColor(dc, label->color_);
-          SetBkMode(dc, TRANSPARENT);
-          result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-          return true;
-        }
-      }
-      return false;
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) != HTCLIENT) return false;
-      for (const ControlPlace& entry : form.layout_.controls) {
-        if (entry.control.upArrow_ && entry.control.hwnd_ == reinterpret_cast<HWND>(wParam)) {
-          SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
-          result = TRUE;
-          return true;
-        }
-      }
-      return false;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      Control* control = form.ControlOf(reinterpret_cast<HWND>(lParam));
+      const HBRUSH brush = control ? control->Colors(reinterpret_cast<HDC>(wParam)) : nullptr;
+      result = reinterpret_cast<LRESULT>(brush);
+      return brush != nullptr;
+    }
+    case WM_SETCURSOR: {
+      const Control* control = form.ControlOf(reinterpret_cast<HWND>(wParam));
+      if (LOWORD(lParam) != HTCLIENT || !control || !control->upArrow_) return false;
+      SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
+      result = TRUE;
+      return true;
+    }
     case WM_DPICHANGED: {
       form.dpi_ = HIWORD(wParam);
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);

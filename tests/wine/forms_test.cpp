@@ -314,6 +314,31 @@ TEST_F(FormsTest, ComboBoxChoosesOnly) {
   EXPECT_EQ(form.cboList.ListCount(), 0);
 }
 
+// What each kind of control decides for itself: a frame lies beneath the controls it surrounds, a combo box's
+// window holds its opened list, the line is two pixels high, only a coloured label answers its colours.
+TEST_F(FormsTest, EachControlKindPlacesAndColoursItself) {
+  ASSERT_TRUE(form.Show());
+  EXPECT_EQ(GetWindow(form.cmdOK.Handle(), GW_HWNDLAST), form.fraBox.Handle());
+  RECT box{}, list{};
+  GetWindowRect(form.cboList.Handle(), &box);
+  SendMessageW(form.cboList.Handle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+  EXPECT_GE(list.bottom - box.bottom, 4 * (box.bottom - box.top));  // room for the rows below the closed box
+  const RECT line = ClientRectOf(form.linSeparator.Handle());
+  EXPECT_EQ(line.bottom - line.top, 2);
+  const HDC dc = GetDC(form.lblCount.Handle());
+  const auto colours = [&] {
+    return SendMessageW(form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(form.lblCount.Handle()));
+  };
+  SetTextColor(dc, Rgb(255, 0, 0));
+  colours();
+  EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+  form.lblCount.ForeColor(Rgb(0, 0, 255));
+  EXPECT_EQ(colours(), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(GetTextColor(dc), Rgb(0, 0, 255));
+  ReleaseDC(form.lblCount.Handle(), dc);
+}
+
 TEST_F(FormsTest, MenuItemsKeepTheirShortcutTextAndGreyOut) {
   ASSERT_TRUE(form.Show());
   const HMENU bar = GetMenu(form.Handle());
