@@ -21,6 +21,7 @@ struct HFONT__;
 struct HICON__;
 struct HDC__;
 struct HBRUSH__;
+struct tagMSG;
 
 namespace platform {
 
@@ -362,6 +363,7 @@ class Form {
  private:
   struct Native;
   friend struct Native;
+  friend bool PreTranslateMessage(tagMSG& msg);
 
   bool Create(NativeWindow owner);
   void Build();

@@ -4,9 +4,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
-#include <algorithm>
-
-#include "platform/ui.h"
+#include "platform/ui_win32.h"
 #include "res/resource.h"
 
 namespace platform {
@@ -107,12 +105,6 @@ std::wstring ClipboardText(HWND window) {
   }
   CloseClipboard();
   return text;
-}
-
-// The forms whose windows exist, for the message filter.
-std::vector<Form*>& LiveForms() {
-  static std::vector<Form*> forms;
-  return forms;
 }
 
 }  // namespace
@@ -341,7 +333,7 @@ void MenuItem::Apply() const {
 struct Form::Native {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static bool Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-  static bool Filter(void* raw);
+  static Form* FormOf(HWND window);
   static void Pump(Form& form);
 };
 
@@ -349,8 +341,6 @@ Form::~Form() {
   if (!hwnd_) return;
   // The derived form and its controls are already gone: the window goes without reaching them.
   SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
-  auto& forms = LiveForms();
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   DestroyWindow(hwnd_);
 }
 
@@ -378,7 +368,6 @@ bool Form::Create(NativeWindow owner) {
   static const bool initialised = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
-    SetMessageFilter(&Native::Filter);
     return true;
   }();
   (void)initialised;
@@ -401,7 +390,6 @@ void Form::Build() {
     constexpr int kDisableAll = 1;
     Dpi().setDialogDpiChangeBehavior(hwnd_, kDisableAll, kDisableAll);
   }
-  LiveForms().push_back(this);
   SetWindowTextW(hwnd_, std::wstring(layout_.caption).c_str());
   places_.clear();
   cancel_ = nullptr;
@@ -644,7 +632,7 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       const int id = LOWORD(wParam);
       if (id == IDCANCEL) {
         if (form.cancel_ && form.cancel_->Enabled()) form.cancel_->Notify(BN_CLICKED);
-      } else if (lParam == 0 && HIWORD(wParam) == 0) {
+      } else if (lParam == 0 && HIWORD(wParam) == 0) {  // no control window and code 0: a menu command
         MenuItem* item = form.MenuItemById(id);
         if (item && item->Click) item->Click();
       } else if (Control* control = form.ControlById(id)) {
@@ -698,6 +686,8 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       return true;
     }
     case WM_DESTROY: {
+      // The controls and menus die with the window while their objects stay: nothing may reach the old handles,
+      // and a later Show builds new ones.
       for (const ControlPlace& entry : form.layout_.controls) entry.control.hwnd_ = nullptr;
       const auto clear = [](const std::vector<MenuPlace>& places) {
         for (const MenuPlace& place : places) {
@@ -705,28 +695,29 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
         }
       };
       clear(form.layout_.menuBar);
+      // Pop-up menus belong to no window: the form destroys them itself.
       for (const PopupPlace& popup : form.layout_.popups) clear(popup.items), popup.menu.menu_.reset();
-      auto& forms = LiveForms();
-      forms.erase(std::remove(forms.begin(), forms.end(), &form), forms.end());
       form.hwnd_ = nullptr;
-      return false;
+      return false;  // the dialog manager still has its own cleanup to do
     }
   }
   return false;
 }
 
-// Sees every message of the program's loops (and of the sign-in run's event processing) first: key preview,
-// then the dialog keys (Tab, Enter, Esc, mnemonics).
-bool Form::Native::Filter(void* raw) {
-  MSG& msg = *static_cast<MSG*>(raw);
+// The form whose window is `window`: only a dialog running the forms' procedure is one (a message box is not).
+Form* Form::Native::FormOf(HWND window) {
+  if (GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc)) return nullptr;
+  return reinterpret_cast<Form*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+bool PreTranslateMessage(MSG& msg) {
   if (!msg.hwnd) return false;
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  const auto& forms = LiveForms();
-  const auto found = std::find_if(forms.begin(), forms.end(), [&](const Form* f) { return f->hwnd_ == root; });
-  if (found == forms.end()) return false;
-  Form& form = **found;
-  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && (form.layout_.options & kKeyPreview)) {
-    form.Form_KeyUp(static_cast<int>(msg.wParam), ShiftNow());
+  Form* form = Form::Native::FormOf(root);
+  if (!form) return false;
+  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && (form->layout_.options & kKeyPreview)) {
+    form->Form_KeyUp(static_cast<int>(msg.wParam), ShiftNow());
+    // The key may have closed the form (Ctrl+C ends with the window gone after a sign-in): nothing is left to do.
     if (!IsWindow(root)) return true;
   }
   return IsDialogMessageW(root, &msg);
@@ -735,16 +726,8 @@ bool Form::Native::Filter(void* raw) {
 // Handles window events until `form` has gone; a quit request ends it early and is passed on.
 void Form::Native::Pump(Form& form) {
   MSG msg;
-  while (form.hwnd_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    if (!Filter(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+  while (form.hwnd_ && GetMessageW(&msg, nullptr, 0, 0) != -1) {
+    if (!DispatchOne(msg)) return;
   }
 }
 

@@ -22,10 +22,6 @@ bool ProcessPendingEvents();
 // Keeps handling window events until `seconds` have passed, so the program answers at once throughout.
 // Returns false (early) when a quit request was seen, which is posted again.
 bool WaitProcessingEvents(double seconds);
-// A filter that sees each message first (keyboard navigation of the program's dialogs); returns true when it
-// has handled the message. `msg` is the Win32 MSG.
-using MessageFilter = bool (*)(void* msg);
-void SetMessageFilter(MessageFilter filter);
 
 // Text resource `id` of the program (114 is "「ミルノア」"); empty when it is missing.
 std::wstring TextResource(unsigned id);

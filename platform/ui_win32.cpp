@@ -1,26 +1,19 @@
 #include "platform/ui.h"
 
-#include <windows.h>
+#include "platform/ui_win32.h"
 
 namespace platform {
 
-namespace {
-MessageFilter g_filter = nullptr;
-
-// Dispatches one message; false when it was the quit request, which is posted again for the outer loop.
 bool DispatchOne(MSG& msg) {
   if (msg.message == WM_QUIT) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
-  if (g_filter && g_filter(&msg)) return true;
+  if (PreTranslateMessage(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
 }
-}  // namespace
-
-void SetMessageFilter(MessageFilter filter) { g_filter = filter; }
 
 void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon, MessageScope scope) {
   UINT flags = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0);
