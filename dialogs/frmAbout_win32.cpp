@@ -9,6 +9,7 @@
 #include "app/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
+#include "platform/handle_win32.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "res/resource.h"
@@ -35,15 +36,14 @@ bool FontInstalled(const wchar_t* face) {
   wanted.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
   bool found = false;
-  const HDC screen = GetDC(nullptr);
+  const platform::WindowDC screen(nullptr);
   EnumFontFamiliesExW(
-      screen, &wanted,
+      screen.get(), &wanted,
       [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
         *reinterpret_cast<bool*>(data) = true;
         return 0;
       },
       reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
   return found;
 }
 

@@ -10,15 +10,12 @@
 // either of which may cancel, and then the window goes. The C++ object outlives its window.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct HWND__;
-struct HMENU__;
-struct HFONT__;
-struct HICON__;
+#include "platform/handle.h"
+
 struct HDC__;
 struct HBRUSH__;
 struct tagMSG;
@@ -26,24 +23,6 @@ struct tagMSG;
 namespace platform {
 
 using NativeWindow = HWND__*;
-
-// Owners of the window, font, icon and menu handles of the forms.
-struct WindowDeleter {
-  void operator()(HWND__* window) const;
-};
-struct FontDeleter {
-  void operator()(HFONT__* font) const;
-};
-struct IconDeleter {
-  void operator()(HICON__* icon) const;
-};
-struct MenuDeleter {
-  void operator()(HMENU__* menu) const;
-};
-using OwnedWindow = std::unique_ptr<HWND__, WindowDeleter>;
-using OwnedFont = std::unique_ptr<HFONT__, FontDeleter>;
-using OwnedIcon = std::unique_ptr<HICON__, IconDeleter>;
-using OwnedMenu = std::unique_ptr<HMENU__, MenuDeleter>;
 
 constexpr int kTwipsPerInch = 1440;
 
@@ -190,7 +169,7 @@ class Label final : public Control {
   std::wstring face_;
   int points_ = 0;
   bool underline_ = false;
-  OwnedFont font_;
+  UniqueFont font_;
 };
 
 // A frame around a group of controls; the table places its controls relative to it.
@@ -222,7 +201,7 @@ class Picture final : public Control {
   Kind WindowKind(unsigned options) const override;
   void Placed(unsigned dpi, int width, int height) override;
 
-  OwnedIcon icon_;
+  UniqueIcon icon_;
 };
 
 class MenuItem {
@@ -257,7 +236,7 @@ class PopupMenu {
 
  private:
   friend class Form;
-  OwnedMenu menu_;
+  UniqueMenu menu_;
 };
 
 // Options of a control in the table.
@@ -384,13 +363,9 @@ class Form {
   FormLayout layout_;
   std::vector<TwipsRect> places_;  // of layout_.controls, relative to the client area
   Control* cancel_ = nullptr;
-  OwnedWindow hiddenOwner_;
-  OwnedFont font_;
-  OwnedIcon bigIcon_, smallIcon_;
+  UniqueWindow hiddenOwner_;
+  UniqueFont font_;
+  UniqueIcon bigIcon_, smallIcon_;
 };
-
-// True when another copy of the program is already running for this user in this session. The first call
-// takes the mark that later copies see; it is held until the process ends.
-bool PreviousInstance();
 
 }  // namespace platform

@@ -4,82 +4,25 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include "platform/dpi_win32.h"
+#include "platform/handle_win32.h"
 #include "platform/ui_win32.h"
 #include "res/resource.h"
 
 namespace platform {
-
-void WindowDeleter::operator()(HWND__* window) const { DestroyWindow(window); }
-void FontDeleter::operator()(HFONT__* font) const { DeleteObject(font); }
-void IconDeleter::operator()(HICON__* icon) const { DestroyIcon(icon); }
-void MenuDeleter::operator()(HMENU__* menu) const { DestroyMenu(menu); }
 
 namespace {
 
 constexpr int kFirstControlId = 1000;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr int kFirstMenuId = 3000;
 
-// The per-monitor functions of Windows 10; older systems have one DPI for the whole session.
-struct DpiFunctions {
-  UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
-  BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, PVOID, UINT, UINT) = nullptr;
-  BOOL(WINAPI* adjustWindowRectExForDpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
-  int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
-  BOOL(WINAPI* setDialogDpiChangeBehavior)(HWND, int, int) = nullptr;
-
-  DpiFunctions() {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    Load(user32, "GetDpiForWindow", getDpiForWindow);
-    Load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
-    Load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-    Load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
-    Load(user32, "SetDialogDpiChangeBehavior", setDialogDpiChangeBehavior);
-  }
-  template <class F>
-  static void Load(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  }
-};
-
-const DpiFunctions& Dpi() {
-  static const DpiFunctions functions;
-  return functions;
+UniqueFont MessageFont(unsigned dpi) {
+  const LOGFONTW font = MessageFontForDpi(dpi);
+  return UniqueFont(CreateFontIndirectW(&font));
 }
 
-unsigned SessionDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
-}
-
-unsigned WindowDpi(HWND window) {
-  if (Dpi().getDpiForWindow) {
-    if (const UINT dpi = Dpi().getDpiForWindow(window)) return dpi;
-  }
-  return SessionDpi();
-}
-
-int MetricForDpi(int index, unsigned dpi) {
-  if (Dpi().getSystemMetricsForDpi) return Dpi().getSystemMetricsForDpi(index, dpi);
-  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SessionDpi()));
-}
-
-OwnedFont MessageFont(unsigned dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (Dpi().systemParametersInfoForDpi &&
-      Dpi().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-    return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
-  }
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  metrics.lfMessageFont.lfHeight =
-      MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SessionDpi()));
-  return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
-OwnedIcon ProgramIcon(int width, int height) {
-  return OwnedIcon(static_cast<HICON>(
+UniqueIcon ProgramIcon(int width, int height) {
+  return UniqueIcon(static_cast<HICON>(
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MIRUNOA), IMAGE_ICON, width, height, 0)));
 }
 
@@ -140,12 +83,13 @@ void Control::SetFocus() {
 
 void Control::FitToText() {
   const std::wstring text = WindowText(hwnd_);
-  const HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  {
+    const WindowDC dc(hwnd_);
+    const SelectedObject font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  }
   RECT outer, inner;
   GetWindowRect(hwnd_, &outer);
   GetClientRect(hwnd_, &inner);
@@ -385,11 +329,7 @@ bool Form::Create(NativeWindow owner) {
 // Runs inside WM_INITDIALOG: every control, the menus, the font and the icons.
 void Form::Build() {
   dpi_ = WindowDpi(hwnd_);
-  if (Dpi().setDialogDpiChangeBehavior) {
-    // The form places its controls itself when the DPI changes (WM_DPICHANGED below).
-    constexpr int kDisableAll = 1;
-    Dpi().setDialogDpiChangeBehavior(hwnd_, kDisableAll, kDisableAll);
-  }
+  DisableDialogDpiScaling(hwnd_);  // the form places its controls itself (WM_DPICHANGED below)
   SetWindowTextW(hwnd_, std::wstring(layout_.caption).c_str());
   places_.clear();
   cancel_ = nullptr;
@@ -467,15 +407,9 @@ void Form::Arrange() {
     control.Placed(dpi_, width, height);
     if (control.options_ & kAutoSize) control.FitToText();
   }
-  RECT frame{0, 0, ToPixels(layout_.width), ToPixels(layout_.height)};
-  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-  const BOOL menu = GetMenu(hwnd_) != nullptr;
-  if (Dpi().adjustWindowRectExForDpi) {
-    Dpi().adjustWindowRectExForDpi(&frame, style, menu, exStyle, dpi_);
-  } else {
-    AdjustWindowRectEx(&frame, style, menu, exStyle);
-  }
+  const RECT frame = FrameForDpi({0, 0, ToPixels(layout_.width), ToPixels(layout_.height)},
+                                 static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), GetMenu(hwnd_) != nullptr,
+                                 static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -729,31 +663,6 @@ void Form::Native::Pump(Form& form) {
   while (form.hwnd_ && GetMessageW(&msg, nullptr, 0, 0) != -1) {
     if (!DispatchOne(msg)) return;
   }
-}
-
-// ---- the previous-instance test ----
-
-bool PreviousInstance() {
-  struct Mark {
-    HANDLE mutex = nullptr;
-    bool taken = false;
-    Mark() {
-      std::wstring user(256, L'\0');
-      DWORD size = static_cast<DWORD>(user.size());
-      user.resize(GetUserNameW(user.data(), &size) ? size - 1 : 0);
-      // Local\ is this session; the user name keeps other users' copies apart.
-      const std::wstring name = L"Local\\Mirunoa-" + user;
-      mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-      const DWORD error = GetLastError();
-      // Another copy holds the mark (already there), or made it with rights we lack (access denied).
-      taken = mutex == nullptr ? error == ERROR_ACCESS_DENIED : error == ERROR_ALREADY_EXISTS;
-    }
-    ~Mark() {
-      if (mutex) CloseHandle(mutex);
-    }
-  };
-  static const Mark mark;
-  return mark.taken;
 }
 
 }  // namespace platform

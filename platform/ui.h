@@ -27,5 +27,8 @@ bool WaitProcessingEvents(double seconds);
 std::wstring TextResource(unsigned id);
 // The folder that holds the program's executable, without a trailing backslash.
 std::wstring AppDirectory();
+// True when another copy of the program is already running for this user in this session. The first call
+// takes the mark that later copies see; it is held until the process ends.
+bool PreviousInstance();
 
 }  // namespace platform

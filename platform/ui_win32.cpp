@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include "platform/handle_win32.h"
 #include "platform/ui_win32.h"
 
 namespace platform {
@@ -67,6 +68,27 @@ std::wstring AppDirectory() {
   }
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+bool PreviousInstance() {
+  struct Mark {
+    UniqueKernelHandle mutex;
+    bool taken = false;
+    Mark() {
+      std::wstring user(256, L'\0');
+      DWORD size = static_cast<DWORD>(user.size());
+      user.resize(GetUserNameW(user.data(), &size) ? size - 1 : 0);
+      // Local\ is this session; the user name keeps other users' copies apart.
+      const std::wstring name = L"Local\\Mirunoa-" + user;
+      const HANDLE created = CreateMutexW(nullptr, FALSE, name.c_str());
+      const DWORD error = GetLastError();
+      mutex.reset(created);
+      // Another copy holds the mark (already there), or made it with rights we lack (access denied).
+      taken = mutex ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
+    }
+  };
+  static const Mark mark;
+  return mark.taken;
 }
 
 }  // namespace platform
