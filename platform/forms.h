@@ -247,6 +247,7 @@ enum ControlOption : unsigned {
   kPassword = 1 << 3,  // every character shown as "*"
   kBorder = 1 << 4,    // a thin single-line border (labels)
   kAutoSize = 1 << 5,  // a label grows and shrinks with its text
+  kNoInputMethod = 1 << 6,  // text boxes: no input method, for boxes that take only what the keyboard types
 };
 
 struct ControlPlace {
@@ -304,6 +305,9 @@ class Form {
   // A close request from code: QueryUnload, then Unload, then the window goes unless one of them cancels.
   void Unload();
   bool Loaded() const { return hwnd_ != nullptr; }
+  // The caption bar's text while the form is loaded; the table's caption is the one it opens with.
+  std::wstring Caption() const;
+  void Caption(std::wstring_view text);
 
   // Outer frame, twips.
   int Left() const;

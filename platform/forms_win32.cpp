@@ -191,6 +191,7 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
 
 void TextBox::Created() {
   if (options_ & kPassword) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+  if (options_ & kNoInputMethod) ImmAssociateContextEx(hwnd_, nullptr, 0);
   SetWindowSubclass(hwnd_, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -475,6 +476,12 @@ static RECT OuterFrame(HWND window) {
   }
   GetWindowRect(window, &frame);
   return frame;
+}
+
+std::wstring Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : std::wstring{}; }
+
+void Form::Caption(std::wstring_view text) {
+  if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());
 }
 
 int Form::Left() const { return hwnd_ ? ToTwips(OuterFrame(hwnd_).left) : 0; }

@@ -1,6 +1,13 @@
 #include "platform/ui.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "platform/dpi_win32.h"
 #include "platform/handle_win32.h"
+#include "platform/text.h"
 #include "platform/ui_win32.h"
 
 namespace platform {
@@ -53,6 +60,43 @@ std::wstring TextResource(unsigned id) {
   const wchar_t* text = nullptr;
   const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
   return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring{};
+}
+
+std::optional<FileVersion> ProgramVersion() {
+  const HMODULE program = GetModuleHandleW(nullptr);
+  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+  if (!found) return std::nullopt;
+  const auto* block = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+  // VS_VERSIONINFO: three WORDs and the key L"VS_VERSION_INFO", then the fixed part on a 32-bit boundary.
+  constexpr size_t kFixedOffset = (3 * sizeof(WORD) + sizeof L"VS_VERSION_INFO" + 3) & ~size_t{3};
+  VS_FIXEDFILEINFO fixed{};
+  if (!block || SizeofResource(program, found) < kFixedOffset + sizeof fixed) return std::nullopt;
+  std::memcpy(&fixed, block + kFixedOffset, sizeof fixed);
+  if (fixed.dwSignature != 0xFEEF04BD) return std::nullopt;
+  return FileVersion{HIWORD(fixed.dwFileVersionMS), LOWORD(fixed.dwFileVersionMS), HIWORD(fixed.dwFileVersionLS),
+                     LOWORD(fixed.dwFileVersionLS)};
+}
+
+bool FontInstalled(std::wstring_view face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+  bool found = false;
+  const WindowDC screen(nullptr);
+  EnumFontFamiliesExW(
+      screen.get(), &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
+        *reinterpret_cast<bool*>(data) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+std::wstring MessageFontFace() { return MessageFontForDpi(USER_DEFAULT_SCREEN_DPI).lfFaceName; }
+
+void OpenLink(std::wstring_view target) {
+  ShellExecuteA(GetDesktopWindow(), "open", ToAnsi(target).c_str(), nullptr, "", SW_SHOW);
 }
 
 std::wstring AppDirectory() {

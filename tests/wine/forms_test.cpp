@@ -199,9 +199,12 @@ TEST_F(FormsTest, CloseRaisesQueryUnloadThenUnloadEitherOfWhichCancels) {
 TEST_F(FormsTest, ShowsAgainAfterUnloadWithAFreshWindow) {
   ASSERT_TRUE(form.Show());
   form.txtName.Text(L"changed");
+  form.Caption(std::wstring(L"ﾃｽﾄ") + L"のﾊﾞｰｼﾞｮﾝ情報");  // made at run time, gone after the call
+  EXPECT_EQ(form.Caption(), L"ﾃｽﾄのﾊﾞｰｼﾞｮﾝ情報");
   form.Unload();
   ASSERT_TRUE(form.Show());
   EXPECT_EQ(form.txtName.Text(), L"名前");
+  EXPECT_EQ(form.Caption(), L"ﾃｽﾄ");
 }
 
 TEST_F(FormsTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
