@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/twips.h"
 
 struct HDC__;
 struct HBRUSH__;
@@ -24,23 +25,12 @@ namespace platform {
 
 using NativeWindow = HWND__*;
 
-constexpr int kTwipsPerInch = 1440;
-
 // Shift state of key and mouse events, as bits.
 enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 // Mouse buttons, as bits.
 enum MouseButtons : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 constexpr std::uint32_t Rgb(unsigned red, unsigned green, unsigned blue) { return red | green << 8 | blue << 16; }
-
-struct TwipsRect {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-
-// The usable screen (the full-screen client area) and the caption-bar height, in twips at a form's DPI.
-struct ScreenTwips {
-  int width = 0, height = 0, caption = 0;
-};
 
 class Form;
 
