@@ -285,12 +285,13 @@ class Form {
   Form& operator=(const Form&) = delete;
   virtual ~Form();
 
-  // Creates the window, raises Load and shows it. False when Load abandoned the form.
+  // Creates the window, raises Load and shows it. False when Load abandoned the form, or when the window or
+  // one of its controls could not be made (the form then does not open and raises no event).
   bool Show();
   // Show() and then handles window events until the form has been unloaded.
   void Run();
   // Creates the window owned by `owner`, raises Load, shows it and handles window events, with the owner
-  // disabled, until the form has been unloaded.
+  // disabled, until the form has been unloaded. Returns at once when the form does not open (as Show).
   void ShowModal(Form& owner);
   // A close request from code: QueryUnload, then Unload, then the window goes unless one of them cancels.
   void Unload();

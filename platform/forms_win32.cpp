@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
+
 #include "platform/dpi_win32.h"
 #include "platform/handle_win32.h"
 #include "platform/ui_win32.h"
@@ -319,11 +321,12 @@ bool Form::Create(NativeWindow owner) {
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &empty.dialog, owner, &Native::DialogProc,
                              reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return false;
-  Form_Load();
-  if (abandoned_ && hwnd_) {
-    DestroyWindow(hwnd_);
-    hiddenOwner_.reset();
-  }
+  // A control the system could not make (no window handles left) would answer every question with nothing or -1
+  // (the chosen list row): such a form does not open.
+  const bool complete = std::all_of(layout_.controls.begin(), layout_.controls.end(),
+                                    [](const ControlPlace& entry) { return entry.control.hwnd_ != nullptr; });
+  if (complete) Form_Load();
+  if ((!complete || abandoned_) && hwnd_) Close();
   return hwnd_ != nullptr;
 }
 
@@ -352,6 +355,7 @@ void Form::Build() {
                                     WS_CHILD | ((entry.options & kHidden) ? 0 : WS_VISIBLE) | kind.style, 0, 0, 0, 0,
                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                     GetModuleHandleW(nullptr), nullptr);
+    if (!control.hwnd_) return;  // Create does not open an incomplete form
     if (entry.maxLength > 0) SendMessageW(control.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
     if (entry.options & kDefault) SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(id), 0);
     if (entry.options & kCancel) cancel_ = &control;

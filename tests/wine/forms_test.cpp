@@ -176,6 +176,67 @@ TEST_F(FormsTest, AbandonedInLoadGoesWithoutCloseEvents) {
   EXPECT_EQ(form.events, std::vector<std::wstring>{L"Form_Load"});
 }
 
+// Refuses the creation of every window of one class on this thread while it lives, as the system does when
+// no window handles are left.
+class RefusedWindowClass {
+ public:
+  explicit RefusedWindowClass(const wchar_t* name) {
+    refused_ = name;
+    hook_ = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~RefusedWindowClass() { UnhookWindowsHookEx(hook_); }
+  explicit operator bool() const { return hook_ != nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    wchar_t name[64] = {};
+    if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64) &&
+        lstrcmpiW(name, refused_) == 0) {
+      return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline const wchar_t* refused_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+
+// A form one of whose controls cannot be made does not open: no Load (which would read the missing list's -1 as
+// a choice), no close events, nothing of it left on screen, and a modal form leaves its owner enabled.
+TEST_F(FormsTest, AFormWhoseControlCannotBeMadeDoesNotOpen) {
+  const auto openForms = [] {
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t title[16] = {};
+          GetWindowTextW(window, title, 16);
+          if (std::wstring(title) == L"ﾃｽﾄ") ++*reinterpret_cast<int*>(data);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  {
+    const RefusedWindowClass noLists(L"ComboBox");
+    ASSERT_TRUE(noLists);
+    EXPECT_FALSE(form.Show());
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(form.events.empty());
+    EXPECT_EQ(openForms(), 0);
+    EXPECT_FALSE(form.txtName.Handle());  // made before the list, gone with the form
+  }
+  ASSERT_TRUE(form.Show());
+  TestForm dialog;
+  {
+    const RefusedWindowClass noLists(L"ComboBox");
+    dialog.ShowModal(form);
+  }
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_TRUE(dialog.events.empty());
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+  EXPECT_EQ(openForms(), 1);
+}
+
 TEST_F(FormsTest, CloseRaisesQueryUnloadThenUnloadEitherOfWhichCancels) {
   ASSERT_TRUE(form.Show());
   form.events.clear();
