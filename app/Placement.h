@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/forms.h"
+#include "platform/twips.h"
 
 // The usable screen (full-screen client area) and the caption-bar height, twips.
 using ScreenArea = platform::ScreenTwips;

@@ -1,9 +1,6 @@
 #pragma once
 // The main window: server and account choice, connect/abort, the attempt count, the start-up and the exit
 // that waits for a running sign-in, the notification-area icon.
-#include <windows.h>
-#include <shellapi.h>
-
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +11,7 @@
 class frmMain final : public platform::Form, private LoginEvents {
  public:
   explicit frmMain(CommandLine commandLine);
+  ~frmMain() override;
   // Places the window at its saved position, or centred when none is saved (start-up, before the first paint).
   void CenterForm();
 
@@ -64,7 +62,8 @@ class frmMain final : public platform::Form, private LoginEvents {
   std::shared_ptr<clsLogin> mLogin;
   std::int32_t AttemptCount = 0;
   bool blnExitPending = false;
-  NOTIFYICONDATAA TrayIconData{};
+  struct TrayIcon;  // the shell's record of the icon
+  std::unique_ptr<TrayIcon> TrayIconData;
   bool blnIconRemoved = false;  // from the first close request on, a restarted shell gets no icon again
-  const UINT TaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  const unsigned TaskbarCreated;  // the message a restarted shell sends
 };

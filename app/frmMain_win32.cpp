@@ -1,5 +1,8 @@
 #include "app/frmMain.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -19,7 +22,13 @@ namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
 }
 
-frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
+// Complete only here, where windows.h is: the window's header stays free of it.
+struct frmMain::TrayIcon : NOTIFYICONDATAA {};
+
+frmMain::frmMain(CommandLine commandLine)
+    : commandLine_(std::move(commandLine)),
+      TrayIconData(std::make_unique<TrayIcon>()),
+      TaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
   cmdStart.Click = [this] { cmdStart_Click(); };
   cmdOption.Click = [this] { cmdOption_Click(); };
   cmdExit.Click = [this] { cmdExit_Click(); };
@@ -29,6 +38,8 @@ frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine))
   mnuConnect.Click = [this] { mnuConnect_Click(); };
   mnuConfig.Click = [this] { mnuConfig_Click(); };
 }
+
+frmMain::~frmMain() = default;
 
 platform::FormLayout frmMain::Layout() {
   using namespace platform;
@@ -210,7 +221,7 @@ void frmMain::Form_QueryUnload(bool&) {
   AppSettings.WindowX = Left();
   AppSettings.WindowY = Top();
   SaveConfig();
-  Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+  Shell_NotifyIconA(NIM_DELETE, TrayIconData.get());
   blnIconRemoved = true;
 }
 
@@ -238,17 +249,17 @@ void frmMain::Form_Unload(bool& cancel) {
 // ---- the notification-area icon ----
 
 void frmMain::AddTrayIcon() {
-  TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  TrayIconData.hWnd = Handle();
-  TrayIconData.uID = kTrayIconId;
-  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  TrayIconData.uCallbackMessage = kTrayIconMessage;
-  TrayIconData.hIcon = reinterpret_cast<HICON>(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0));
+  TrayIconData->cbSize = NOTIFYICONDATAA_V1_SIZE;
+  TrayIconData->hWnd = Handle();
+  TrayIconData->uID = kTrayIconId;
+  TrayIconData->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  TrayIconData->uCallbackMessage = kTrayIconMessage;
+  TrayIconData->hIcon = reinterpret_cast<HICON>(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0));
   const std::string tip = platform::ToAnsi(kApplicationTitle);
-  std::fill(std::begin(TrayIconData.szTip), std::end(TrayIconData.szTip), ' ');
-  tip.copy(TrayIconData.szTip, sizeof TrayIconData.szTip - 1);
-  TrayIconData.szTip[std::min(tip.size(), sizeof TrayIconData.szTip - 1)] = '\0';
-  Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+  std::fill(std::begin(TrayIconData->szTip), std::end(TrayIconData->szTip), ' ');
+  tip.copy(TrayIconData->szTip, sizeof TrayIconData->szTip - 1);
+  TrayIconData->szTip[std::min(tip.size(), sizeof TrayIconData->szTip - 1)] = '\0';
+  Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
 }
 
 bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
@@ -264,7 +275,7 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
   }
   if (message == TaskbarCreated) {
     // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
-    if (!blnIconRemoved) Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    if (!blnIconRemoved) Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
     return true;
   }
   return false;

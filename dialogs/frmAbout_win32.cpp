@@ -1,66 +1,22 @@
 #include "dialogs/frmAbout.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
-#include <optional>
 #include <string>
 
 #include "app/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
-#include "platform/text.h"
 #include "platform/ui.h"
 #include "res/resource.h"
 
 namespace {
 
-// The fixed part of the program's own version resource; nothing when it has none.
-std::optional<VS_FIXEDFILEINFO> ProgramVersion() {
-  const HMODULE program = GetModuleHandleW(nullptr);
-  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
-  if (!found) return std::nullopt;
-  const auto* block = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
-  // VS_VERSIONINFO: three WORDs and the key L"VS_VERSION_INFO", then the fixed part on a 32-bit boundary.
-  constexpr size_t kFixedOffset = (3 * sizeof(WORD) + sizeof L"VS_VERSION_INFO" + 3) & ~size_t{3};
-  VS_FIXEDFILEINFO fixed{};
-  if (!block || SizeofResource(program, found) < kFixedOffset + sizeof fixed) return std::nullopt;
-  memcpy(&fixed, block + kFixedOffset, sizeof fixed);
-  if (fixed.dwSignature != 0xFEEF04BD) return std::nullopt;
-  return fixed;
-}
-
-bool FontInstalled(const wchar_t* face) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
-  bool found = false;
-  const HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(
-      screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
-        *reinterpret_cast<bool*>(data) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
 // The links' font "ＭＳ Ｐゴシック"; where it is missing (by its Japanese or its English name) the system's message
 // font, so that the text never falls to a font without Japanese.
 std::wstring LinkFontFace() {
   for (const wchar_t* face : {L"ＭＳ Ｐゴシック", L"MS PGothic"}) {
-    if (FontInstalled(face)) return face;
+    if (platform::FontInstalled(face)) return face;
   }
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  return metrics.lfMessageFont.lfFaceName;
-}
-
-void OpenLink(const std::wstring& target) {
-  ShellExecuteA(GetDesktopWindow(), "open", platform::ToAnsi(target).c_str(), nullptr, "", SW_SHOW);
+  return platform::MessageFontFace();
 }
 
 }  // namespace
@@ -104,12 +60,11 @@ platform::FormLayout frmAbout::Layout() {
 }
 
 void frmAbout::Form_Load() {
-  SetWindowTextW(Handle(), (std::wstring(kApplicationTitle) + L"のﾊﾞｰｼﾞｮﾝ情報").c_str());
+  Caption(std::wstring(kApplicationTitle) + L"のﾊﾞｰｼﾞｮﾝ情報");
   MoveToDialogPosition(*this, owner_);
-  if (const auto version = ProgramVersion()) {
-    lblVersion.Caption(L"ﾊﾞｰｼﾞｮﾝ " + std::to_wstring(HIWORD(version->dwFileVersionMS)) + L"." +
-                       std::to_wstring(LOWORD(version->dwFileVersionMS)) + L"." +
-                       std::to_wstring(LOWORD(version->dwFileVersionLS)));
+  if (const auto version = platform::ProgramVersion()) {
+    lblVersion.Caption(L"ﾊﾞｰｼﾞｮﾝ " + std::to_wstring(version->major) + L"." + std::to_wstring(version->minor) + L"." +
+                       std::to_wstring(version->revision));
   }
   lblTitle.Caption(kApplicationTitle);
   lblDescription.Caption(platform::TextResource(IDS_ABOUT_CREDIT));
@@ -122,8 +77,8 @@ void frmAbout::Form_Paint() { KeepOnScreen(*this); }
 
 void frmAbout::cmdOK_Click() { Unload(); }
 void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
-void frmAbout::lblHP_Click() { OpenLink(lblHP.Caption()); }
-void frmAbout::lblMailTo_Click() { OpenLink(L"mailto:" + lblMailTo.Caption()); }
+void frmAbout::lblHP_Click() { platform::OpenLink(lblHP.Caption()); }
+void frmAbout::lblMailTo_Click() { platform::OpenLink(L"mailto:" + lblMailTo.Caption()); }
 
 void ShowAboutDialog(platform::Form& owner) {
   frmAbout dialog(owner);

@@ -1,8 +1,5 @@
 #include "dialogs/frmUser.h"
 
-#include <windows.h>
-#include <imm.h>
-
 #include "app/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
@@ -55,16 +52,18 @@ platform::FormLayout frmUser::Layout() {
   controls.push_back({Frame1, L"ﾕｰｻﾞｰ情報", {120, 120, 4095, 2055}});
   controls.push_back({Label2, L"   ﾕｰｻﾞｰ名    \u3000ﾕｰｻﾞｰID      ﾊﾟｽﾜｰﾄﾞ", {480, 360, 3375, 255}, 0, &Frame1});
   static constexpr std::wstring_view kNumbers[kAccountCount] = {L"01", L"02", L"03", L"04", L"05"};
+  // The ID, password and seconds boxes take ASCII letters and digits only: an input method could only compose
+  // characters the filter refuses.
   for (int r = 0; r < kAccountCount; ++r) {
     const int top = 600 + 240 * r;
     controls.push_back({lblUserNumber[r], kNumbers[r], {240, top, 255, 270}, kBorder, &Frame1});
     controls.push_back({txtUserName[r], L"", {480, top, 1215, 270}, 0, &Frame1});
-    controls.push_back({txtUserID[r], L"", {1680, top, 735, 270}, 0, &Frame1});
-    controls.push_back({txtUserPassword[r], L"", {2400, top, 1455, 270}, kPassword, &Frame1});
+    controls.push_back({txtUserID[r], L"", {1680, top, 735, 270}, kNoInputMethod, &Frame1});
+    controls.push_back({txtUserPassword[r], L"", {2400, top, 1455, 270}, kPassword | kNoInputMethod, &Frame1});
   }
   controls.push_back({Frame2, L"ﾀｲﾑｱｳﾄ", {120, 2280, 4095, 855}});
   controls.push_back({chkTimeout, L"指定時間でﾘﾄﾗｲする   ", {240, 360, 2115, 255}, 0, &Frame2});
-  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, 0, &Frame2, 2});
+  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, kNoInputMethod, &Frame2, 2});
   controls.push_back({Label1, L"秒", {2900, 422, 375, 255}, 0, &Frame2});
   controls.push_back({cmdOK, L"OK", {1800, 3360, 1095, 375}, kDefault});
   controls.push_back({cmdCancel, L"ｷｬﾝｾﾙ", {3120, 3360, 1095, 375}});
@@ -83,12 +82,6 @@ void frmUser::Form_Load() {
   txtTimeOut.Enabled(chkTimeout.Value());
   AppSettings.IDKeys = kAccountKeys;
   AppSettings.PasswordKeys = kAccountKeys;
-  // These boxes take ASCII letters and digits only: no input method, whose characters the filter would refuse.
-  for (int r = 0; r < kAccountCount; ++r) {
-    ImmAssociateContextEx(txtUserID[r].Handle(), nullptr, 0);
-    ImmAssociateContextEx(txtUserPassword[r].Handle(), nullptr, 0);
-  }
-  ImmAssociateContextEx(txtTimeOut.Handle(), nullptr, 0);
 }
 
 void frmUser::Form_Paint() { KeepOnScreen(*this); }

@@ -10,39 +10,20 @@
 // either of which may cancel, and then the window goes. The C++ object outlives its window.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct HWND__;
-struct HMENU__;
-struct HFONT__;
-struct HICON__;
+#include "platform/handle.h"
+#include "platform/twips.h"
+
+struct HDC__;
+struct HBRUSH__;
+struct tagMSG;
 
 namespace platform {
 
 using NativeWindow = HWND__*;
-
-// Owners of the window, font, icon and menu handles of the forms.
-struct WindowDeleter {
-  void operator()(HWND__* window) const;
-};
-struct FontDeleter {
-  void operator()(HFONT__* font) const;
-};
-struct IconDeleter {
-  void operator()(HICON__* icon) const;
-};
-struct MenuDeleter {
-  void operator()(HMENU__* menu) const;
-};
-using OwnedWindow = std::unique_ptr<HWND__, WindowDeleter>;
-using OwnedFont = std::unique_ptr<HFONT__, FontDeleter>;
-using OwnedIcon = std::unique_ptr<HICON__, IconDeleter>;
-using OwnedMenu = std::unique_ptr<HMENU__, MenuDeleter>;
-
-constexpr int kTwipsPerInch = 1440;
 
 // Shift state of key and mouse events, as bits.
 enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
@@ -50,15 +31,6 @@ enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 enum MouseButtons : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 constexpr std::uint32_t Rgb(unsigned red, unsigned green, unsigned blue) { return red | green << 8 | blue << 16; }
-
-struct TwipsRect {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-
-// The usable screen (the full-screen client area) and the caption-bar height, in twips at a form's DPI.
-struct ScreenTwips {
-  int width = 0, height = 0, caption = 0;
-};
 
 class Form;
 
@@ -89,8 +61,13 @@ class Control {
     unsigned long style = 0, exStyle = 0;
   };
   virtual Kind WindowKind(unsigned options) const = 0;
-  // A notification code of WM_COMMAND from this control.
+  // A notification code of WM_COMMAND from this control; Esc on the form gives the cancel button BN_CLICKED.
   virtual void Notify(unsigned code) { (void)code; }
+  // WM_CTLCOLOR* of this control: sets the text colours in `dc` and returns the background brush, or null for
+  // the system's colours.
+  virtual HBRUSH__* Colors(HDC__* dc) { return (void)dc, nullptr; }
+  // The window's height in pixels for a place `height` pixels high.
+  virtual int WindowHeight(int height) const { return height; }
   virtual void Created() {}
   // After each placement at the form's DPI, with the control's size in pixels.
   virtual void Placed(unsigned dpi, int width, int height) { (void)dpi, (void)width, (void)height; }
@@ -138,6 +115,7 @@ class ComboBox final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  int WindowHeight(int height) const override;
 };
 
 class TextBox final : public Control {
@@ -170,17 +148,18 @@ class Label final : public Control {
   void Font(std::wstring_view face, int points, bool underline);
 
  private:
-  friend class Form;
   Kind WindowKind(unsigned options) const override;
   void Notify(unsigned code) override;
+  HBRUSH__* Colors(HDC__* dc) override;
   void Placed(unsigned dpi, int width, int height) override;
 
+  unsigned dpi_ = 96;  // of the last placement
   bool hasColor_ = false;
   std::uint32_t color_ = 0;
   std::wstring face_;
   int points_ = 0;
   bool underline_ = false;
-  OwnedFont font_;
+  UniqueFont font_;
 };
 
 // A frame around a group of controls; the table places its controls relative to it.
@@ -190,6 +169,7 @@ class Frame final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  void Placed(unsigned dpi, int width, int height) override;
 };
 
 // A horizontal etched separator line; the table gives its left, top and width.
@@ -199,6 +179,7 @@ class Line final : public Control {
 
  private:
   Kind WindowKind(unsigned options) const override;
+  int WindowHeight(int height) const override;
 };
 
 // The program's icon, stretched to the control's size.
@@ -210,7 +191,7 @@ class Picture final : public Control {
   Kind WindowKind(unsigned options) const override;
   void Placed(unsigned dpi, int width, int height) override;
 
-  OwnedIcon icon_;
+  UniqueIcon icon_;
 };
 
 class MenuItem {
@@ -245,7 +226,7 @@ class PopupMenu {
 
  private:
   friend class Form;
-  OwnedMenu menu_;
+  UniqueMenu menu_;
 };
 
 // Options of a control in the table.
@@ -256,6 +237,7 @@ enum ControlOption : unsigned {
   kPassword = 1 << 3,  // every character shown as "*"
   kBorder = 1 << 4,    // a thin single-line border (labels)
   kAutoSize = 1 << 5,  // a label grows and shrinks with its text
+  kNoInputMethod = 1 << 6,  // text boxes: no input method, for boxes that take only what the keyboard types
 };
 
 struct ControlPlace {
@@ -303,16 +285,20 @@ class Form {
   Form& operator=(const Form&) = delete;
   virtual ~Form();
 
-  // Creates the window, raises Load and shows it. False when Load abandoned the form.
+  // Creates the window, raises Load and shows it. False when Load abandoned the form, or when the window or
+  // one of its controls could not be made (the form then does not open and raises no event).
   bool Show();
   // Show() and then handles window events until the form has been unloaded.
   void Run();
   // Creates the window owned by `owner`, raises Load, shows it and handles window events, with the owner
-  // disabled, until the form has been unloaded.
+  // disabled, until the form has been unloaded. Returns at once when the form does not open (as Show).
   void ShowModal(Form& owner);
   // A close request from code: QueryUnload, then Unload, then the window goes unless one of them cancels.
   void Unload();
   bool Loaded() const { return hwnd_ != nullptr; }
+  // The caption bar's text while the form is loaded; the table's caption is the one it opens with.
+  std::wstring Caption() const;
+  void Caption(std::wstring_view text);
 
   // Outer frame, twips.
   int Left() const;
@@ -351,9 +337,7 @@ class Form {
  private:
   struct Native;
   friend struct Native;
-  friend class Control;
-  friend class TextBox;
-  friend class Label;
+  friend bool PreTranslateMessage(tagMSG& msg);
 
   bool Create(NativeWindow owner);
   void Build();
@@ -362,6 +346,8 @@ class Form {
   int ToTwips(int pixels) const;
   void Close();
   Control* ControlById(int id) const;
+  // The form's control whose window is `window`, if any (the id alone could be a control's own child's).
+  Control* ControlOf(NativeWindow window) const;
   MenuItem* MenuItemById(int id) const;
 
   NativeWindow hwnd_ = nullptr;
@@ -371,14 +357,10 @@ class Form {
   unsigned dpi_ = 96;
   FormLayout layout_;
   std::vector<TwipsRect> places_;  // of layout_.controls, relative to the client area
-  Button* cancel_ = nullptr;
-  OwnedWindow hiddenOwner_;
-  OwnedFont font_;
-  OwnedIcon bigIcon_, smallIcon_;
+  Control* cancel_ = nullptr;
+  UniqueWindow hiddenOwner_;
+  UniqueFont font_;
+  UniqueIcon bigIcon_, smallIcon_;
 };
-
-// True when another copy of the program is already running for this user in this session. The first call
-// takes the mark that later copies see; it is held until the process ends.
-bool PreviousInstance();
 
 }  // namespace platform

@@ -6,83 +6,25 @@
 
 #include <algorithm>
 
-#include "platform/ui.h"
+#include "platform/dpi_win32.h"
+#include "platform/handle_win32.h"
+#include "platform/ui_win32.h"
 #include "res/resource.h"
 
 namespace platform {
-
-void WindowDeleter::operator()(HWND__* window) const { DestroyWindow(window); }
-void FontDeleter::operator()(HFONT__* font) const { DeleteObject(font); }
-void IconDeleter::operator()(HICON__* icon) const { DestroyIcon(icon); }
-void MenuDeleter::operator()(HMENU__* menu) const { DestroyMenu(menu); }
 
 namespace {
 
 constexpr int kFirstControlId = 1000;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr int kFirstMenuId = 3000;
-constexpr int kComboListRows = 8;
 
-// The per-monitor functions of Windows 10; older systems have one DPI for the whole session.
-struct DpiFunctions {
-  UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
-  BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, PVOID, UINT, UINT) = nullptr;
-  BOOL(WINAPI* adjustWindowRectExForDpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
-  int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
-  BOOL(WINAPI* setDialogDpiChangeBehavior)(HWND, int, int) = nullptr;
-
-  DpiFunctions() {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    Load(user32, "GetDpiForWindow", getDpiForWindow);
-    Load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
-    Load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-    Load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
-    Load(user32, "SetDialogDpiChangeBehavior", setDialogDpiChangeBehavior);
-  }
-  template <class F>
-  static void Load(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  }
-};
-
-const DpiFunctions& Dpi() {
-  static const DpiFunctions functions;
-  return functions;
+UniqueFont MessageFont(unsigned dpi) {
+  const LOGFONTW font = MessageFontForDpi(dpi);
+  return UniqueFont(CreateFontIndirectW(&font));
 }
 
-unsigned SessionDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
-}
-
-unsigned WindowDpi(HWND window) {
-  if (Dpi().getDpiForWindow) {
-    if (const UINT dpi = Dpi().getDpiForWindow(window)) return dpi;
-  }
-  return SessionDpi();
-}
-
-int MetricForDpi(int index, unsigned dpi) {
-  if (Dpi().getSystemMetricsForDpi) return Dpi().getSystemMetricsForDpi(index, dpi);
-  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SessionDpi()));
-}
-
-OwnedFont MessageFont(unsigned dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (Dpi().systemParametersInfoForDpi &&
-      Dpi().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-    return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
-  }
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  metrics.lfMessageFont.lfHeight =
-      MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SessionDpi()));
-  return OwnedFont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
-OwnedIcon ProgramIcon(int width, int height) {
-  return OwnedIcon(static_cast<HICON>(
+UniqueIcon ProgramIcon(int width, int height) {
+  return UniqueIcon(static_cast<HICON>(
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MIRUNOA), IMAGE_ICON, width, height, 0)));
 }
 
@@ -110,12 +52,6 @@ std::wstring ClipboardText(HWND window) {
   return text;
 }
 
-// The forms whose windows exist, for the message filter.
-std::vector<Form*>& LiveForms() {
-  static std::vector<Form*> forms;
-  return forms;
-}
-
 }  // namespace
 
 // ---- controls ----
@@ -133,7 +69,7 @@ bool Control::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
 void Control::Enabled(bool enabled) {
   if (!hwnd_) return;
   // A disabled control cannot keep the focus; the next one takes it, as the user would expect.
-  if (!enabled && GetFocus() == hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+  if (!enabled && GetFocus() == hwnd_) SendMessageW(form_->Handle(), WM_NEXTDLGCTL, 0, FALSE);
   EnableWindow(hwnd_, enabled);
 }
 
@@ -144,17 +80,18 @@ void Control::Visible(bool visible) {
 }
 
 void Control::SetFocus() {
-  if (hwnd_) SendMessageW(form_->hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
+  if (hwnd_) SendMessageW(form_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
 }
 
 void Control::FitToText() {
   const std::wstring text = WindowText(hwnd_);
-  const HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  {
+    const WindowDC dc(hwnd_);
+    const SelectedObject font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  }
   RECT outer, inner;
   GetWindowRect(hwnd_, &outer);
   GetClientRect(hwnd_, &inner);
@@ -184,6 +121,11 @@ void CheckBox::Value(bool checked) {
 
 Control::Kind ComboBox::WindowKind(unsigned) const {
   return {WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+}
+// The window holds the closed box and its opened list.
+int ComboBox::WindowHeight(int height) const {
+  constexpr int kListRows = 8;
+  return height * (1 + kListRows);
 }
 void ComboBox::AddItem(std::wstring_view text) {
   if (hwnd_) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
@@ -251,6 +193,7 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
 
 void TextBox::Created() {
   if (options_ & kPassword) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+  if (options_ & kNoInputMethod) ImmAssociateContextEx(hwnd_, nullptr, 0);
   SetWindowSubclass(hwnd_, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -269,9 +212,16 @@ void Label::Font(std::wstring_view face, int points, bool underline) {
   face_ = face;
   points_ = points;
   underline_ = underline;
-  if (hwnd_) Placed(form_->dpi_, 0, 0);
+  if (hwnd_) Placed(dpi_, 0, 0);
+}
+HBRUSH Label::Colors(HDC dc) {
+  if (!hasColor_) return nullptr;
+  SetTextColor(dc, color_);
+  SetBkMode(dc, TRANSPARENT);
+  return GetSysColorBrush(COLOR_BTNFACE);
 }
 void Label::Placed(unsigned dpi, int, int) {
+  dpi_ = dpi;
   if (face_.empty()) return;
   LOGFONTW font{};
   font.lfHeight = -MulDiv(points_, static_cast<int>(dpi), 72);
@@ -285,8 +235,14 @@ void Label::Placed(unsigned dpi, int, int) {
 }
 
 Control::Kind Frame::WindowKind(unsigned) const { return {WC_BUTTONW, BS_GROUPBOX, 0}; }
+// A frame lies beneath the controls it surrounds, which are created after it.
+void Frame::Placed(unsigned, int, int) {
+  SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 Control::Kind Line::WindowKind(unsigned) const { return {WC_STATICW, SS_ETCHEDHORZ, 0}; }
+// The etched line: a grey pixel row with a white one beneath, at any DPI.
+int Line::WindowHeight(int) const { return 2; }
 
 Control::Kind Picture::WindowKind(unsigned) const { return {WC_STATICW, SS_ICON | SS_REALSIZECONTROL, 0}; }
 void Picture::Placed(unsigned, int width, int height) {
@@ -324,7 +280,7 @@ void MenuItem::Apply() const {
 struct Form::Native {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static bool Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-  static bool Filter(void* raw);
+  static Form* FormOf(HWND window);
   static void Pump(Form& form);
 };
 
@@ -332,8 +288,6 @@ Form::~Form() {
   if (!hwnd_) return;
   // The derived form and its controls are already gone: the window goes without reaching them.
   SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
-  auto& forms = LiveForms();
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   DestroyWindow(hwnd_);
 }
 
@@ -361,30 +315,25 @@ bool Form::Create(NativeWindow owner) {
   static const bool initialised = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
-    SetMessageFilter(&Native::Filter);
     return true;
   }();
   (void)initialised;
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &empty.dialog, owner, &Native::DialogProc,
                              reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return false;
-  Form_Load();
-  if (abandoned_ && hwnd_) {
-    DestroyWindow(hwnd_);
-    hiddenOwner_.reset();
-  }
+  // A control the system could not make (no window handles left) would answer every question with nothing or -1
+  // (the chosen list row): such a form does not open.
+  const bool complete = std::all_of(layout_.controls.begin(), layout_.controls.end(),
+                                    [](const ControlPlace& entry) { return entry.control.hwnd_ != nullptr; });
+  if (complete) Form_Load();
+  if ((!complete || abandoned_) && hwnd_) Close();
   return hwnd_ != nullptr;
 }
 
 // Runs inside WM_INITDIALOG: every control, the menus, the font and the icons.
 void Form::Build() {
   dpi_ = WindowDpi(hwnd_);
-  if (Dpi().setDialogDpiChangeBehavior) {
-    // The form places its controls itself when the DPI changes (WM_DPICHANGED below).
-    constexpr int kDisableAll = 1;
-    Dpi().setDialogDpiChangeBehavior(hwnd_, kDisableAll, kDisableAll);
-  }
-  LiveForms().push_back(this);
+  DisableDialogDpiScaling(hwnd_);  // the form places its controls itself (WM_DPICHANGED below)
   SetWindowTextW(hwnd_, std::wstring(layout_.caption).c_str());
   places_.clear();
   cancel_ = nullptr;
@@ -406,17 +355,12 @@ void Form::Build() {
                                     WS_CHILD | ((entry.options & kHidden) ? 0 : WS_VISIBLE) | kind.style, 0, 0, 0, 0,
                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                     GetModuleHandleW(nullptr), nullptr);
+    if (!control.hwnd_) return;  // Create does not open an incomplete form
     if (entry.maxLength > 0) SendMessageW(control.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
     if (entry.options & kDefault) SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(id), 0);
-    if (entry.options & kCancel) cancel_ = dynamic_cast<Button*>(&control);
+    if (entry.options & kCancel) cancel_ = &control;
     control.Created();
     ++id;
-  }
-  // Frames lie beneath the controls they surround.
-  for (const ControlPlace& entry : layout_.controls) {
-    if (dynamic_cast<Frame*>(&entry.control)) {
-      SetWindowPos(entry.control.hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
   }
   int menuId = kFirstMenuId;
   const auto fill = [&](HMENU menu, const std::vector<MenuPlace>& places, HWND bar) {
@@ -461,24 +405,16 @@ void Form::Arrange() {
     Control& control = layout_.controls[i].control;
     const TwipsRect& place = places_[i];
     const int width = ToPixels(place.width);
-    int height = ToPixels(place.height);
-    if (dynamic_cast<ComboBox*>(&control)) height *= 1 + kComboListRows;  // the closed box and its list
-    if (dynamic_cast<Line*>(&control)) height = 2;
+    const int height = control.WindowHeight(ToPixels(place.height));
     SetWindowPos(control.hwnd_, nullptr, ToPixels(place.left), ToPixels(place.top), width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(control.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     control.Placed(dpi_, width, height);
     if (control.options_ & kAutoSize) control.FitToText();
   }
-  RECT frame{0, 0, ToPixels(layout_.width), ToPixels(layout_.height)};
-  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-  const BOOL menu = GetMenu(hwnd_) != nullptr;
-  if (Dpi().adjustWindowRectExForDpi) {
-    Dpi().adjustWindowRectExForDpi(&frame, style, menu, exStyle, dpi_);
-  } else {
-    AdjustWindowRectEx(&frame, style, menu, exStyle);
-  }
+  const RECT frame = FrameForDpi({0, 0, ToPixels(layout_.width), ToPixels(layout_.height)},
+                                 static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), GetMenu(hwnd_) != nullptr,
+                                 static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -546,6 +482,12 @@ static RECT OuterFrame(HWND window) {
   return frame;
 }
 
+std::wstring Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : std::wstring{}; }
+
+void Form::Caption(std::wstring_view text) {
+  if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());
+}
+
 int Form::Left() const { return hwnd_ ? ToTwips(OuterFrame(hwnd_).left) : 0; }
 int Form::Top() const { return hwnd_ ? ToTwips(OuterFrame(hwnd_).top) : 0; }
 int Form::Width() const {
@@ -594,6 +536,11 @@ Control* Form::ControlById(int id) const {
   return &layout_.controls[static_cast<size_t>(index)].control;
 }
 
+Control* Form::ControlOf(HWND window) const {
+  Control* control = ControlById(GetDlgCtrlID(window));
+  return control && control->hwnd_ == window ? control : nullptr;
+}
+
 MenuItem* Form::MenuItemById(int id) const {
   const auto find = [id](const std::vector<MenuPlace>& places) -> MenuItem* {
     for (const MenuPlace& place : places) {
@@ -629,8 +576,8 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDCANCEL) {
-        if (form.cancel_ && form.cancel_->Enabled() && form.cancel_->Click) form.cancel_->Click();
-      } else if (lParam == 0 && HIWORD(wParam) == 0) {
+        if (form.cancel_ && form.cancel_->Enabled()) form.cancel_->Notify(BN_CLICKED);
+      } else if (lParam == 0 && HIWORD(wParam) == 0) {  // no control window and code 0: a menu command
         MenuItem* item = form.MenuItemById(id);
         if (item && item->Click) item->Click();
       } else if (Control* control = form.ControlById(id)) {
@@ -656,28 +603,25 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       form.Form_MouseUp(button, ShiftNow(), form.ToTwips(x), form.ToTwips(y));
       return true;
     }
-    case WM_CTLCOLORSTATIC:
-      for (const ControlPlace& entry : form.layout_.controls) {
-        const auto* label = dynamic_cast<const Label*>(&entry.control);
-        if (label && label->hasColor_ && label->hwnd_ == reinterpret_cast<HWND>(lParam)) {
-          const auto dc = reinterpret_cast<HDC>(wParam);
-          SetTextColor(dc, label->color_);
-          SetBkMode(dc, TRANSPARENT);
-          result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-          return true;
-        }
-      }
-      return false;
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) != HTCLIENT) return false;
-      for (const ControlPlace& entry : form.layout_.controls) {
-        if (entry.control.upArrow_ && entry.control.hwnd_ == reinterpret_cast<HWND>(wParam)) {
-          SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
-          result = TRUE;
-          return true;
-        }
-      }
-      return false;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      Control* control = form.ControlOf(reinterpret_cast<HWND>(lParam));
+      const HBRUSH brush = control ? control->Colors(reinterpret_cast<HDC>(wParam)) : nullptr;
+      result = reinterpret_cast<LRESULT>(brush);
+      return brush != nullptr;
+    }
+    case WM_SETCURSOR: {
+      const Control* control = form.ControlOf(reinterpret_cast<HWND>(wParam));
+      if (LOWORD(lParam) != HTCLIENT || !control || !control->upArrow_) return false;
+      SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
+      result = TRUE;
+      return true;
+    }
     case WM_DPICHANGED: {
       form.dpi_ = HIWORD(wParam);
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
@@ -687,6 +631,8 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       return true;
     }
     case WM_DESTROY: {
+      // The controls and menus die with the window while their objects stay: nothing may reach the old handles,
+      // and a later Show builds new ones.
       for (const ControlPlace& entry : form.layout_.controls) entry.control.hwnd_ = nullptr;
       const auto clear = [](const std::vector<MenuPlace>& places) {
         for (const MenuPlace& place : places) {
@@ -694,28 +640,29 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
         }
       };
       clear(form.layout_.menuBar);
+      // Pop-up menus belong to no window: the form destroys them itself.
       for (const PopupPlace& popup : form.layout_.popups) clear(popup.items), popup.menu.menu_.reset();
-      auto& forms = LiveForms();
-      forms.erase(std::remove(forms.begin(), forms.end(), &form), forms.end());
       form.hwnd_ = nullptr;
-      return false;
+      return false;  // the dialog manager still has its own cleanup to do
     }
   }
   return false;
 }
 
-// Sees every message of the program's loops (and of the sign-in run's event processing) first: key preview,
-// then the dialog keys (Tab, Enter, Esc, mnemonics).
-bool Form::Native::Filter(void* raw) {
-  MSG& msg = *static_cast<MSG*>(raw);
+// The form whose window is `window`: only a dialog running the forms' procedure is one (a message box is not).
+Form* Form::Native::FormOf(HWND window) {
+  if (GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc)) return nullptr;
+  return reinterpret_cast<Form*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+bool PreTranslateMessage(MSG& msg) {
   if (!msg.hwnd) return false;
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  const auto& forms = LiveForms();
-  const auto found = std::find_if(forms.begin(), forms.end(), [&](const Form* f) { return f->hwnd_ == root; });
-  if (found == forms.end()) return false;
-  Form& form = **found;
-  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && (form.layout_.options & kKeyPreview)) {
-    form.Form_KeyUp(static_cast<int>(msg.wParam), ShiftNow());
+  Form* form = Form::Native::FormOf(root);
+  if (!form) return false;
+  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && (form->layout_.options & kKeyPreview)) {
+    form->Form_KeyUp(static_cast<int>(msg.wParam), ShiftNow());
+    // The key may have closed the form (Ctrl+C ends with the window gone after a sign-in): nothing is left to do.
     if (!IsWindow(root)) return true;
   }
   return IsDialogMessageW(root, &msg);
@@ -724,42 +671,9 @@ bool Form::Native::Filter(void* raw) {
 // Handles window events until `form` has gone; a quit request ends it early and is passed on.
 void Form::Native::Pump(Form& form) {
   MSG msg;
-  while (form.hwnd_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    if (!Filter(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+  while (form.hwnd_ && GetMessageW(&msg, nullptr, 0, 0) != -1) {
+    if (!DispatchOne(msg)) return;
   }
-}
-
-// ---- the previous-instance test ----
-
-bool PreviousInstance() {
-  struct Mark {
-    HANDLE mutex = nullptr;
-    bool taken = false;
-    Mark() {
-      std::wstring user(256, L'\0');
-      DWORD size = static_cast<DWORD>(user.size());
-      user.resize(GetUserNameW(user.data(), &size) ? size - 1 : 0);
-      // Local\ is this session; the user name keeps other users' copies apart.
-      const std::wstring name = L"Local\\Mirunoa-" + user;
-      mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-      const DWORD error = GetLastError();
-      // Another copy holds the mark (already there), or made it with rights we lack (access denied).
-      taken = mutex == nullptr ? error == ERROR_ACCESS_DENIED : error == ERROR_ALREADY_EXISTS;
-    }
-    ~Mark() {
-      if (mutex) CloseHandle(mutex);
-    }
-  };
-  static const Mark mark;
-  return mark.taken;
 }
 
 }  // namespace platform

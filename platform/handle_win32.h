@@ -1,44 +1,11 @@
 #pragma once
-// Sole owners of Win32 handles. The traits say what the invalid value is (NULL for processes, tokens and keys,
-// INVALID_HANDLE_VALUE for files) and how to close; the owner closes exactly what it holds, once.
+// The owners of kernel, file and registry handles and of device contexts (Windows only); the owner template
+// and the user-interface handles' owners are in handle.h.
 #include <windows.h>
 
-#include <utility>
+#include "platform/handle.h"
 
 namespace platform {
-
-template <typename Traits>
-class UniqueOwner {
- public:
-  using Type = typename Traits::Type;
-
-  UniqueOwner() noexcept = default;
-  explicit UniqueOwner(Type value) noexcept : value_(value) {}
-  ~UniqueOwner() { reset(); }
-  UniqueOwner(UniqueOwner&& other) noexcept : value_(other.release()) {}
-  UniqueOwner& operator=(UniqueOwner&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  UniqueOwner(const UniqueOwner&) = delete;
-  UniqueOwner& operator=(const UniqueOwner&) = delete;
-
-  Type get() const noexcept { return value_; }
-  explicit operator bool() const noexcept { return value_ != Traits::Invalid(); }
-  // For a function that hands a new handle out through a pointer: closes the old one first.
-  Type* put() noexcept {
-    reset();
-    return &value_;
-  }
-  [[nodiscard]] Type release() noexcept { return std::exchange(value_, Traits::Invalid()); }
-  void reset(Type value = Traits::Invalid()) noexcept {
-    const Type old = std::exchange(value_, value);
-    if (old != Traits::Invalid() && old != value) Traits::Close(old);
-  }
-
- private:
-  Type value_ = Traits::Invalid();
-};
 
 struct KernelHandleTraits {
   using Type = HANDLE;
@@ -62,5 +29,37 @@ struct RegistryKeyTraits {
 using UniqueKernelHandle = UniqueOwner<KernelHandleTraits>;  // process, thread, token, event
 using UniqueFile = UniqueOwner<FileHandleTraits>;            // CreateFile
 using UniqueKey = UniqueOwner<RegistryKeyTraits>;
+
+// The device context of a window (of the screen for none) while the owner lives: released with the window
+// it came from.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
+  ~WindowDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// `object` selected into `dc` while the owner lives; then the object it replaced is selected back.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(dc && object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The few user-interface services that the logic needs from Windows: message boxes, the beep, processing the
-// program's pending window events, the program's own text resources and folder.
+// program's pending window events, the program's own resources and folder, fonts, opening a link.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,14 +23,24 @@ bool ProcessPendingEvents();
 // Keeps handling window events until `seconds` have passed, so the program answers at once throughout.
 // Returns false (early) when a quit request was seen, which is posted again.
 bool WaitProcessingEvents(double seconds);
-// A filter that sees each message first (keyboard navigation of the program's dialogs); returns true when it
-// has handled the message. `msg` is the Win32 MSG.
-using MessageFilter = bool (*)(void* msg);
-void SetMessageFilter(MessageFilter filter);
 
 // Text resource `id` of the program (114 is "「ミルノア」"); empty when it is missing.
 std::wstring TextResource(unsigned id);
+// The file version of the program's own version resource; nothing when it has none.
+struct FileVersion {
+  int major = 0, minor = 0, build = 0, revision = 0;
+};
+std::optional<FileVersion> ProgramVersion();
+// Whether a font of the face `face` is installed.
+bool FontInstalled(std::wstring_view face);
+// The face of the system's message font, the font of the program's windows.
+std::wstring MessageFontFace();
+// Opens a web or "mailto:" address with the program the system has for it.
+void OpenLink(std::wstring_view target);
 // The folder that holds the program's executable, without a trailing backslash.
 std::wstring AppDirectory();
+// True when another copy of the program is already running for this user in this session. The first call
+// takes the mark that later copies see; it is held until the process ends.
+bool PreviousInstance();
 
 }  // namespace platform

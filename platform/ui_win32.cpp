@@ -1,26 +1,27 @@
 #include "platform/ui.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "platform/dpi_win32.h"
+#include "platform/handle_win32.h"
+#include "platform/text.h"
+#include "platform/ui_win32.h"
 
 namespace platform {
 
-namespace {
-MessageFilter g_filter = nullptr;
-
-// Dispatches one message; false when it was the quit request, which is posted again for the outer loop.
 bool DispatchOne(MSG& msg) {
   if (msg.message == WM_QUIT) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
-  if (g_filter && g_filter(&msg)) return true;
+  if (PreTranslateMessage(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
 }
-}  // namespace
-
-void SetMessageFilter(MessageFilter filter) { g_filter = filter; }
 
 void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon, MessageScope scope) {
   UINT flags = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0);
@@ -61,6 +62,43 @@ std::wstring TextResource(unsigned id) {
   return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring{};
 }
 
+std::optional<FileVersion> ProgramVersion() {
+  const HMODULE program = GetModuleHandleW(nullptr);
+  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+  if (!found) return std::nullopt;
+  const auto* block = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+  // VS_VERSIONINFO: three WORDs and the key L"VS_VERSION_INFO", then the fixed part on a 32-bit boundary.
+  constexpr size_t kFixedOffset = (3 * sizeof(WORD) + sizeof L"VS_VERSION_INFO" + 3) & ~size_t{3};
+  VS_FIXEDFILEINFO fixed{};
+  if (!block || SizeofResource(program, found) < kFixedOffset + sizeof fixed) return std::nullopt;
+  std::memcpy(&fixed, block + kFixedOffset, sizeof fixed);
+  if (fixed.dwSignature != 0xFEEF04BD) return std::nullopt;
+  return FileVersion{HIWORD(fixed.dwFileVersionMS), LOWORD(fixed.dwFileVersionMS), HIWORD(fixed.dwFileVersionLS),
+                     LOWORD(fixed.dwFileVersionLS)};
+}
+
+bool FontInstalled(std::wstring_view face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+  bool found = false;
+  const WindowDC screen(nullptr);
+  EnumFontFamiliesExW(
+      screen.get(), &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
+        *reinterpret_cast<bool*>(data) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+std::wstring MessageFontFace() { return MessageFontForDpi(USER_DEFAULT_SCREEN_DPI).lfFaceName; }
+
+void OpenLink(std::wstring_view target) {
+  ShellExecuteA(GetDesktopWindow(), "open", ToAnsi(target).c_str(), nullptr, "", SW_SHOW);
+}
+
 std::wstring AppDirectory() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -74,6 +112,27 @@ std::wstring AppDirectory() {
   }
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+bool PreviousInstance() {
+  struct Mark {
+    UniqueKernelHandle mutex;
+    bool taken = false;
+    Mark() {
+      std::wstring user(256, L'\0');
+      DWORD size = static_cast<DWORD>(user.size());
+      user.resize(GetUserNameW(user.data(), &size) ? size - 1 : 0);
+      // Local\ is this session; the user name keeps other users' copies apart.
+      const std::wstring name = L"Local\\Mirunoa-" + user;
+      const HANDLE created = CreateMutexW(nullptr, FALSE, name.c_str());
+      const DWORD error = GetLastError();
+      mutex.reset(created);
+      // Another copy holds the mark (already there), or made it with rights we lack (access denied).
+      taken = mutex ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
+    }
+  };
+  static const Mark mark;
+  return mark.taken;
 }
 
 }  // namespace platform

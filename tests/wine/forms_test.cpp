@@ -176,6 +176,67 @@ TEST_F(FormsTest, AbandonedInLoadGoesWithoutCloseEvents) {
   EXPECT_EQ(form.events, std::vector<std::wstring>{L"Form_Load"});
 }
 
+// Refuses the creation of every window of one class on this thread while it lives, as the system does when
+// no window handles are left.
+class RefusedWindowClass {
+ public:
+  explicit RefusedWindowClass(const wchar_t* name) {
+    refused_ = name;
+    hook_ = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~RefusedWindowClass() { UnhookWindowsHookEx(hook_); }
+  explicit operator bool() const { return hook_ != nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    wchar_t name[64] = {};
+    if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64) &&
+        lstrcmpiW(name, refused_) == 0) {
+      return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline const wchar_t* refused_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+
+// A form one of whose controls cannot be made does not open: no Load (which would read the missing list's -1 as
+// a choice), no close events, nothing of it left on screen, and a modal form leaves its owner enabled.
+TEST_F(FormsTest, AFormWhoseControlCannotBeMadeDoesNotOpen) {
+  const auto openForms = [] {
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t title[16] = {};
+          GetWindowTextW(window, title, 16);
+          if (std::wstring(title) == L"ﾃｽﾄ") ++*reinterpret_cast<int*>(data);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  {
+    const RefusedWindowClass noLists(L"ComboBox");
+    ASSERT_TRUE(noLists);
+    EXPECT_FALSE(form.Show());
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(form.events.empty());
+    EXPECT_EQ(openForms(), 0);
+    EXPECT_FALSE(form.txtName.Handle());  // made before the list, gone with the form
+  }
+  ASSERT_TRUE(form.Show());
+  TestForm dialog;
+  {
+    const RefusedWindowClass noLists(L"ComboBox");
+    dialog.ShowModal(form);
+  }
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_TRUE(dialog.events.empty());
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+  EXPECT_EQ(openForms(), 1);
+}
+
 TEST_F(FormsTest, CloseRaisesQueryUnloadThenUnloadEitherOfWhichCancels) {
   ASSERT_TRUE(form.Show());
   form.events.clear();
@@ -199,9 +260,12 @@ TEST_F(FormsTest, CloseRaisesQueryUnloadThenUnloadEitherOfWhichCancels) {
 TEST_F(FormsTest, ShowsAgainAfterUnloadWithAFreshWindow) {
   ASSERT_TRUE(form.Show());
   form.txtName.Text(L"changed");
+  form.Caption(std::wstring(L"ﾃｽﾄ") + L"のﾊﾞｰｼﾞｮﾝ情報");  // made at run time, gone after the call
+  EXPECT_EQ(form.Caption(), L"ﾃｽﾄのﾊﾞｰｼﾞｮﾝ情報");
   form.Unload();
   ASSERT_TRUE(form.Show());
   EXPECT_EQ(form.txtName.Text(), L"名前");
+  EXPECT_EQ(form.Caption(), L"ﾃｽﾄ");
 }
 
 TEST_F(FormsTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
@@ -312,6 +376,31 @@ TEST_F(FormsTest, ComboBoxChoosesOnly) {
   EXPECT_EQ(GetWindowLongW(form.cboList.Handle(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
   form.cboList.Clear();
   EXPECT_EQ(form.cboList.ListCount(), 0);
+}
+
+// What each kind of control decides for itself: a frame lies beneath the controls it surrounds, a combo box's
+// window holds its opened list, the line is two pixels high, only a coloured label answers its colours.
+TEST_F(FormsTest, EachControlKindPlacesAndColoursItself) {
+  ASSERT_TRUE(form.Show());
+  EXPECT_EQ(GetWindow(form.cmdOK.Handle(), GW_HWNDLAST), form.fraBox.Handle());
+  RECT box{}, list{};
+  GetWindowRect(form.cboList.Handle(), &box);
+  SendMessageW(form.cboList.Handle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+  EXPECT_GE(list.bottom - box.bottom, 4 * (box.bottom - box.top));  // room for the rows below the closed box
+  const RECT line = ClientRectOf(form.linSeparator.Handle());
+  EXPECT_EQ(line.bottom - line.top, 2);
+  const HDC dc = GetDC(form.lblCount.Handle());
+  const auto colours = [&] {
+    return SendMessageW(form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(form.lblCount.Handle()));
+  };
+  SetTextColor(dc, Rgb(255, 0, 0));
+  colours();
+  EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+  form.lblCount.ForeColor(Rgb(0, 0, 255));
+  EXPECT_EQ(colours(), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(GetTextColor(dc), Rgb(0, 0, 255));
+  ReleaseDC(form.lblCount.Handle(), dc);
 }
 
 TEST_F(FormsTest, MenuItemsKeepTheirShortcutTextAndGreyOut) {

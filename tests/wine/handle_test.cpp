@@ -45,4 +45,28 @@ TEST(UniqueHandle, ClosesExactlyTheHandleItOwns) {
   EXPECT_EQ(WaitForSingleObject(raw, 0), WAIT_FAILED);  // closed by put()
 }
 
+// The device context goes back to the window it came from, and the object it held before is selected again.
+TEST(UniqueHandle, DeviceContextsAndSelectionsAreGivenBack) {
+  const platform::UniqueWindow window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                                      GetModuleHandleW(nullptr), nullptr));
+  ASSERT_TRUE(window);
+  const platform::UniqueFont font(
+      CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Gothic"));
+  HDC raw = nullptr;
+  HGDIOBJ before = nullptr;
+  {
+    const platform::WindowDC dc(window.get());
+    raw = dc.get();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(WindowFromDC(raw), window.get());
+    before = GetCurrentObject(raw, OBJ_FONT);
+    {
+      const platform::SelectedObject selected(raw, font.get());
+      EXPECT_EQ(GetCurrentObject(raw, OBJ_FONT), font.get());
+    }
+    EXPECT_EQ(GetCurrentObject(raw, OBJ_FONT), before);
+  }
+  EXPECT_EQ(WindowFromDC(raw), nullptr);  // released
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(TrayTest, TheIconIsThereFromStartUpAndGoneAfterTheClose) {
 
 TEST_F(TrayTest, LeftButtonPressedRestoresAndBringsToTheFrontWithoutStayingOnTop) {
   // A window of another program covers the main window, which is then minimized.
-  const platform::OwnedWindow cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 800, 800,
+  const platform::UniqueWindow cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 800, 800,
                                                     nullptr, nullptr, nullptr, nullptr));
   SetWindowPos(cover.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Minimize();
