@@ -5,6 +5,7 @@
 
 #include "app/FormPlacement.h"
 #include "app/MainWindowRules.h"
+#include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -63,6 +64,7 @@ platform::FormLayout frmMain::Layout() {
 // ---- start-up ----
 
 void frmMain::Form_Load() {
+  StartupStep("window and controls created");
   if (platform::PreviousInstance()) {
     platform::ShowMessage(L"既に起動しています", kApplicationTitle, platform::MessageIcon::None);
     Abandon();
@@ -71,8 +73,10 @@ void frmMain::Form_Load() {
   for (const std::wstring_view server : kServers) cboHost.AddItem(server);
   MigrateOldConfig();
   LoadConfig();
+  StartupStep("instance test, servers, settings read");
   CenterForm();
   AddTrayIcon();
+  StartupStep("window placed, tray icon added");
   AppSettings.LastHost = RestoredListIndex(AppSettings.LastHost, cboHost.ListCount());
   cboHost.ListIndex(AppSettings.LastHost);
   FillAccountRows();
@@ -80,6 +84,7 @@ void frmMain::Form_Load() {
   cboUser.ListIndex(AppSettings.LastUser);
   mLogin = NewLoginEngine();
   mLogin->SetOwner(this);
+  StartupStep("lists filled, engine created");
 }
 
 void frmMain::CenterForm() {
