@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -59,6 +60,15 @@ Converter& FromCp932() {
   return converter;
 }
 
+// ASCII is the same in CP932 and needs no converter: most of what the program converts is ASCII.
+template <typename Text>
+bool IsAscii(const Text& text) {
+  for (const auto c : text) {
+    if (static_cast<std::uint32_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::wstring Widen(const std::string& utf32) {
   std::wstring out(utf32.size() / sizeof(wchar_t), L'\0');
   std::memcpy(out.data(), utf32.data(), out.size() * sizeof(wchar_t));
@@ -68,6 +78,7 @@ std::wstring Widen(const std::string& utf32) {
 }  // namespace
 
 std::string ToAnsi(std::wstring_view text) {
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
   ToCp932().Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?",
                 out);
@@ -75,6 +86,7 @@ std::string ToAnsi(std::wstring_view text) {
 }
 
 std::wstring FromAnsi(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   const wchar_t dot = L'\u30FB';  // what Windows gives for an undefined Shift_JIS sequence
   std::string out;
   FromCp932().Run(bytes.data(), bytes.size(), 1, std::string_view(reinterpret_cast<const char*>(&dot), sizeof dot),
@@ -83,6 +95,7 @@ std::wstring FromAnsi(std::string_view bytes) {
 }
 
 std::optional<std::wstring> FromAnsiStrict(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   std::string out;
   if (!FromCp932().Run(bytes.data(), bytes.size(), 1, {}, out)) return std::nullopt;
   return Widen(out);
