@@ -1,7 +1,9 @@
 // The least that the program's start-up needs, as a yardstick: a window with a few controls under the
 // common-controls-6 manifest (the program's own), and a notification-area icon added before the window shows.
 // What it costs above the minimal window is Wine's (comctl32 v6, shell32), not the program's.
-#include <windows.h>
+// windows.h comes first, with the yardsticks' common part.
+#include "tests/startup/yardstick.h"
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -35,15 +37,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&classes);
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = L"FairWindow";
-  RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"fair", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, 189, 200, nullptr, nullptr, instance, nullptr);
+  const HWND window =
+      CreateYardstickWindow(instance, L"FairWindow", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WindowProc);
   Child(window, WC_BUTTONW, L"frame", BS_GROUPBOX, 8, 8, 169, 129);
   for (const int y : {24, 56}) {
     const HWND list = Child(window, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, 16, y, 137, 120);
@@ -66,10 +61,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   Shell_NotifyIconW(NIM_ADD, &icon);
 
   ShowWindow(window, show);
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  return RunMessageLoop();
 }
