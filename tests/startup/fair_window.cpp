@@ -1,7 +1,8 @@
 // The least that the program's start-up needs, as a yardstick: a window with a few controls under the
 // common-controls-6 manifest (the program's own), and a notification-area icon added before the window shows.
 // What it costs above the minimal window is Wine's (comctl32 v6, shell32), not the program's.
-// windows.h comes first, with the yardsticks' common part.
+
+// First: it brings windows.h, which the other two need.
 #include "tests/startup/yardstick.h"
 
 #include <commctrl.h>
