@@ -1,4 +1,5 @@
 // DecodePassword on whatever a settings file may hold, and the round trip of the encoder on the same text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +7,11 @@
 
 #include "platform/text.h"
 #include "settings/PasswordScrambler.h"
+#include "settings/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A stored password reaches the decoder through the settings reader's buffer: 254 bytes at most.
+  size = std::min(size, kTextValueBytes - 1);
   const std::wstring stored = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::wstring decoded = DecodePassword(stored);
 
