@@ -9,6 +9,7 @@
 
 #include "app/FormPlacement.h"
 #include "app/MainWindowRules.h"
+#include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -75,6 +76,7 @@ platform::FormLayout frmMain::Layout() {
 // ---- start-up ----
 
 void frmMain::Form_Load() {
+  StartupStep("window and controls created");
   if (platform::PreviousInstance()) {
     platform::ShowMessage(L"既に起動しています", kApplicationTitle, platform::MessageIcon::None);
     Abandon();
@@ -91,8 +93,10 @@ void frmMain::Form_Load() {
   for (const std::wstring_view server : kServers) cboHost.AddItem(server);
   MigrateOldConfig();
   LoadConfig();
+  StartupStep("instance test, servers, settings read");
   CenterForm();
   AddTrayIcon();
+  StartupStep("window placed, tray icon added");
   AppSettings.LastHost = RestoredListIndex(AppSettings.LastHost, cboHost.ListCount());
   cboHost.ListIndex(AppSettings.LastHost);
   FillAccountRows();
@@ -104,6 +108,7 @@ void frmMain::Form_Load() {
   if (switches.account) cboUser.ListIndex(*switches.account - 1);
   mLogin = NewLoginEngine();
   mLogin->SetOwner(this);
+  StartupStep("lists filled, engine created");
   if (switches.connect) PostMessageW(Handle(), kConnectAtStartMessage, 0, 0);
 }
 

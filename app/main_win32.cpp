@@ -1,9 +1,27 @@
 #include <windows.h>
 
 #include "app/CommandLine.h"
+#include "app/StartupTiming.h"
 #include "app/frmMain.h"
 
+namespace {
+
+// Only System32 is searched for DLLs loaded from here on, so a DLL dropped beside the exe (in a downloads
+// folder) is never picked up by a system component the program calls later: the shell, the input method, the
+// About box's links. Windows 7 has the call only with update KB2533623, hence the lookup; without it the
+// current folder at least leaves the search.
+void RestrictDllSearch() {
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+  RestrictDllSearch();
+  StartupStep("wWinMain entered");
   frmMain main(ParseCommandLine(arguments ? arguments : L""));
   main.Run();
   return 0;

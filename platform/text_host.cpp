@@ -5,12 +5,15 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
+// One converter per direction and thread, opened on first use: opening one costs far more than a short
+// conversion, and the fuzz targets convert a few characters at a time.
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -26,12 +29,12 @@ class Converter {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in);
     size_t left = in_size;
-    std::vector<char> buffer(in_size * 4 + 16);
+    char buffer[1024];
     while (left > 0) {
-      char* dst = buffer.data();
-      size_t room = buffer.size();
+      char* dst = buffer;
+      size_t room = sizeof buffer;
       const size_t r = iconv(cd_, &src, &left, &dst, &room);
-      out.append(buffer.data(), static_cast<size_t>(dst - buffer.data()));
+      out.append(buffer, static_cast<size_t>(dst - buffer));
       if (r != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) continue;
       if (replacement.empty()) return false;
@@ -47,37 +50,54 @@ class Converter {
   iconv_t cd_;
 };
 
+Converter& ToCp932() {
+  thread_local Converter converter("CP932", "WCHAR_T");
+  return converter;
+}
+
+Converter& FromCp932() {
+  thread_local Converter converter("WCHAR_T", "CP932");
+  return converter;
+}
+
+// ASCII is the same in CP932 and needs no converter: most of what the program converts is ASCII.
+template <typename Text>
+bool IsAscii(const Text& text) {
+  for (const auto c : text) {
+    if (static_cast<std::uint32_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::wstring Widen(const std::string& utf32) {
   std::wstring out(utf32.size() / sizeof(wchar_t), L'\0');
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = *reinterpret_cast<const wchar_t*>(utf32.data() + i * sizeof(wchar_t));
-  }
+  std::memcpy(out.data(), utf32.data(), out.size() * sizeof(wchar_t));
   return out;
 }
 
 }  // namespace
 
 std::string ToAnsi(std::wstring_view text) {
-  Converter to_cp932("CP932", "WCHAR_T");
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
-  to_cp932.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?",
-               out);
+  ToCp932().Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?",
+                out);
   return out;
 }
 
 std::wstring FromAnsi(std::string_view bytes) {
-  Converter from_cp932("WCHAR_T", "CP932");
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   const wchar_t dot = L'\u30FB';  // what Windows gives for an undefined Shift_JIS sequence
   std::string out;
-  from_cp932.Run(bytes.data(), bytes.size(), 1, std::string_view(reinterpret_cast<const char*>(&dot), sizeof dot),
-                 out);
+  FromCp932().Run(bytes.data(), bytes.size(), 1, std::string_view(reinterpret_cast<const char*>(&dot), sizeof dot),
+                  out);
   return Widen(out);
 }
 
 std::optional<std::wstring> FromAnsiStrict(std::string_view bytes) {
-  Converter from_cp932("WCHAR_T", "CP932");
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   std::string out;
-  if (!from_cp932.Run(bytes.data(), bytes.size(), 1, {}, out)) return std::nullopt;
+  if (!FromCp932().Run(bytes.data(), bytes.size(), 1, {}, out)) return std::nullopt;
   return Widen(out);
 }
 

@@ -10,15 +10,17 @@ namespace {
 // only with the value that wrote it, so it never changes.
 constexpr int kScramblingOffset = 397;
 
-// Digits of the 16-bit value without leading zeros; a negative scrambled value, taken as 16 bits, always has four.
-std::wstring HexDigits(std::uint16_t value) {
+// Appends the digits of the 16-bit value without leading zeros; a negative scrambled value, taken as 16 bits,
+// always has four.
+void AppendHexDigits(std::uint16_t value, std::wstring& out) {
   static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
-  std::wstring digits;
+  wchar_t digits[4];
+  size_t count = 0;
   do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
+    digits[count++] = kDigits[value % 16];
     value /= 16;
   } while (value != 0);
-  return digits;
+  while (count > 0) out += digits[--count];
 }
 
 bool IsHexPrefix(std::wstring_view s, size_t at) {
@@ -68,9 +70,11 @@ std::wstring Remove(std::wstring_view text, std::wstring_view what) {
 std::optional<std::wstring> EncodePassword(std::wstring_view text) {
   if (text.empty()) return std::nullopt;
   std::wstring result;
+  result.reserve(text.size() * 6);
   for (const wchar_t character : text) {
     const auto scrambled = static_cast<std::uint16_t>(platform::AnsiCode(character) + kScramblingOffset);
-    result += L"&H" + HexDigits(scrambled);
+    result += L"&H";
+    AppendHexDigits(scrambled, result);
   }
   return result;
 }

@@ -11,6 +11,11 @@ void SaveConfig();
 // The text without its trailing run of ASCII blanks, ideographic spaces and NULs.
 std::wstring TrimTrailingBlanks(std::wstring_view text);
 
+// A text value is read into a buffer of kTextValueBytes blanks, where the value (254 bytes at most) arrives
+// NUL-ended before the remaining blanks; the whole buffer is converted and trimmed.
+inline constexpr size_t kTextValueBytes = 255;
+std::wstring TextOfValueBuffer(std::string_view buffer);
+
 // The folder that holds "config.ini" and "kavren.ini": the program's own folder, unless a test has set an
 // absolute folder of its own here. An empty folder means the program's own again.
 void SetSettingsFolder(std::wstring folder);

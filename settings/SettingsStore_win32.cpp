@@ -16,12 +16,10 @@ std::wstring g_folder;
 
 std::string Key(const char* word, int number) { return word + std::to_string(number); }
 
-// A 255-byte buffer filled with blanks: the value (254 bytes at most) arrives NUL-ended before the remaining
-// blanks, and the whole buffer is converted and trimmed.
 std::wstring ReadText(const std::string& file, const std::string& key) {
-  std::string buffer(255, ' ');
+  std::string buffer(kTextValueBytes, ' ');
   platform::ProfileReadString(file, "Users", key, "", buffer);
-  return TrimTrailingBlanks(platform::FromAnsi(buffer));
+  return TextOfValueBuffer(buffer);
 }
 
 // A 6-byte buffer: five bytes of the value at most, of which the first four decide.

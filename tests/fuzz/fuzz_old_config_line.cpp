@@ -10,12 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::wstring line = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), size));
-  AppSettingsRecord before;
-  before.LastHost = before.TimeOutSec = before.LastUser = 12345;
-  before.TimeOutFlag = true;
-  for (int n = 1; n <= kAccountCount; ++n) {
-    before.AccountName[n] = before.AccountID[n] = before.AccountPass[n] = L"\x1";
-  }
+  static const AppSettingsRecord before = [] {
+    AppSettingsRecord filled;
+    filled.LastHost = filled.TimeOutSec = filled.LastUser = 12345;
+    filled.TimeOutFlag = true;
+    for (int n = 1; n <= kAccountCount; ++n) {
+      filled.AccountName[n] = filled.AccountID[n] = filled.AccountPass[n] = L"\x1";
+    }
+    return filled;
+  }();
   AppSettingsRecord after = before;
   ApplyOldConfigLine(line, after);
 

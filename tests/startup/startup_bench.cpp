@@ -1,13 +1,18 @@
-// Start-up time and memory of mirunoa.exe against the smallest window program, under the same Wine: from
-// CreateProcess to a shown window whose thread answers a sent message (its start-up is over), then the
-// process's working set once it has settled, then the time a WM_CLOSE takes to end it. Rounds alternate between
-// the two programs; MIRUNOA_STARTUP_ROUNDS sets how many (default 15).
+// Start-up time and memory of mirunoa.exe against two yardsticks under the same Wine, the smallest window
+// program and a fair one that does the least the program's start-up needs: from CreateProcess to a shown window
+// whose thread answers a sent message (its start-up is over), then the process's working set once it has
+// settled, then the time a WM_CLOSE takes to end it. Rounds alternate between the three programs;
+// MIRUNOA_STARTUP_ROUNDS sets how many (default 15). Then as many starts of the program alone with its step
+// timing on give the breakdown of its start-up.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,13 +104,52 @@ struct Figures {
   }
 };
 
-void PrintLine(const char* what, const std::vector<double>& program, const std::vector<double>& minimal,
-               const char* unit) {
-  const double a = Median(program), b = Median(minimal);
-  std::printf("%-22s mirunoa.exe %8.1f %s (max %.1f)   minimal window %8.1f %s (max %.1f)   ratio %.2f\n", what, a,
-              unit, *std::max_element(program.begin(), program.end()), b, unit,
-              *std::max_element(minimal.begin(), minimal.end()), b > 0 ? a / b : 0.0);
+void PrintLine(const char* what, const std::vector<double>& program, const char* yardstick,
+               const std::vector<double>& other, const char* unit) {
+  const double a = Median(program), b = Median(other);
+  std::printf("%-22s mirunoa.exe %8.1f %s (max %.1f)   %s %8.1f %s (max %.1f)   ratio %.2f\n", what, a, unit,
+              *std::max_element(program.begin(), program.end()), yardstick, b, unit,
+              *std::max_element(other.begin(), other.end()), b > 0 ? a / b : 0.0);
 }
+
+void PrintComparison(const Figures& program, const char* yardstick, const Figures& other) {
+  PrintLine("start to ready window", program.start, yardstick, other.start, "ms");
+  PrintLine("WM_CLOSE to exit", program.close, yardstick, other.close, "ms");
+  PrintLine("working set", program.workingSet, yardstick, other.workingSet, "MB");
+  PrintLine("peak working set", program.peak, yardstick, other.peak, "MB");
+}
+
+// The program's own start-up steps (MIRUNOA_STARTUP_TIMES), in the order they ran, with the milliseconds since
+// its process was created at the end of each.
+struct Steps {
+  std::vector<std::string> names;
+  std::map<std::string, std::vector<double>> times;
+
+  void Read(const std::wstring& file) {
+    std::ifstream in{std::filesystem::path(file)};
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      const std::string name = line.substr(0, tab);
+      if (!times.contains(name)) names.push_back(name);
+      times[name].push_back(std::atof(line.c_str() + tab + 1));
+    }
+  }
+
+  void Print(const std::vector<double>& ready) const {
+    std::printf("start-up steps of mirunoa.exe, medians of %zu starts (ms since its process was created):\n",
+                ready.size());
+    double before = 0;
+    for (const std::string& name : names) {
+      const double at = Median(times.at(name));
+      std::printf("  %-40s %8.1f   (+%.1f)\n", name.c_str(), at, at - before);
+      before = at;
+    }
+    const double shown = Median(ready);
+    std::printf("  %-40s %8.1f   (+%.1f)\n", "window shown and answering", shown, shown - before);
+  }
+};
 
 }  // namespace
 
@@ -113,32 +157,54 @@ int main() {
   const char* asked = std::getenv("MIRUNOA_STARTUP_ROUNDS");
   const int rounds = asked ? std::max(1, std::atoi(asked)) : 15;
   const std::wstring minimal = standin_test::WindowsPath(MIRUNOA_MINIMAL_EXE);
+  const std::wstring fair = standin_test::WindowsPath(MIRUNOA_FAIR_EXE);
   // A hidden window of its own keeps the desktop up between the rounds, as a user's desktop is: without one
   // Wine would start its desktop process again for each program.
   const HWND keeper = CreateWindowExW(0, L"STATIC", L"keeper", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  Figures program, smallest;
+  const std::wstring config = L"[Users]\nName1=デモ\nID1=demo01\nPassWord1=demo\n";
+  Figures program, smallest, fairest;
   int failures = 0;
   // One start of each before the rounds: the first start of a program reads its image from disk.
   for (int round = -1; round < rounds; ++round) {
     program_test::ProgramFolder folder;
-    folder.Write(L"config.ini", L"[Users]\nName1=デモ\nID1=demo01\nPassWord1=demo\n");
-    Sample a, b;
+    folder.Write(L"config.ini", config);
+    Sample a, b, c;
     const bool okA = Measure(folder.ExePath(), folder.Path(), a);
     const bool okB = Measure(minimal, folder.Path(), b);
+    const bool okC = Measure(fair, folder.Path(), c);
     if (round < 0) continue;
-    failures += !okA + !okB;
+    failures += !okA + !okB + !okC;
     if (okA) program.Add(a);
     if (okB) smallest.Add(b);
+    if (okC) fairest.Add(c);
   }
-  if (program.start.empty() || smallest.start.empty()) {
+  // Then the program alone with its step timing switched on, kept apart so that it weighs on no figure above.
+  Steps steps;
+  std::vector<double> timedReady;
+  for (int round = 0; round < rounds; ++round) {
+    program_test::ProgramFolder folder;
+    folder.Write(L"config.ini", config);
+    const std::wstring times = folder.FilePath(L"startup-times.txt");
+    SetEnvironmentVariableW(L"MIRUNOA_STARTUP_TIMES", times.c_str());
+    Sample sample;
+    const bool ok = Measure(folder.ExePath(), folder.Path(), sample);
+    SetEnvironmentVariableW(L"MIRUNOA_STARTUP_TIMES", nullptr);
+    failures += !ok;
+    if (!ok) continue;
+    steps.Read(times);
+    timedReady.push_back(sample.startMs);
+  }
+  DestroyWindow(keeper);
+  if (program.start.empty() || smallest.start.empty() || fairest.start.empty()) {
     std::printf("start-up benchmark: no program came up (%d failures)\n", failures);
     return 1;
   }
-  std::printf("start-up benchmark: %d rounds each (medians), %d failed starts\n", rounds, failures);
-  PrintLine("start to ready window", program.start, smallest.start, "ms");
-  PrintLine("WM_CLOSE to exit", program.close, smallest.close, "ms");
-  PrintLine("working set", program.workingSet, smallest.workingSet, "MB");
-  PrintLine("peak working set", program.peak, smallest.peak, "MB");
-  DestroyWindow(keeper);
+  std::printf("start-up benchmark: %d interleaved rounds of the three programs (medians), %d failed starts\n", rounds,
+              failures);
+  std::printf("against the minimal window (a window of a dozen lines):\n");
+  PrintComparison(program, "minimal", smallest);
+  std::printf("against the fair window (controls, common controls 6, a notification-area icon):\n");
+  PrintComparison(program, "fair", fairest);
+  if (!timedReady.empty()) steps.Print(timedReady);
   return failures == 0 ? 0 : 1;
 }
