@@ -134,17 +134,22 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
   if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
   const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
+  run_.blnUnanswered = false;
   switch (result.delivery) {
     case platform::Delivery::Delivered:
       return result.value;
     case platform::Delivery::AccessDenied:
       run_.blnDenied = platform_.RunsWithHigherRights(run_.client);
+      run_.blnUnanswered = !run_.blnDenied;
       break;
     case platform::Delivery::Abandoned:
       blnStop = true;
       run_.blnCutOff = true;
       break;
     case platform::Delivery::Lost:
+      run_.blnUnanswered = true;
+      break;
+    case platform::Delivery::NoWindow:
       break;
   }
   return std::nullopt;

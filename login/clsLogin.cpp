@@ -73,26 +73,29 @@ clsLogin::Step clsLogin::Pass() {
   Pause(pace::kPassSeconds);
   if (!run_.blnFilled) {
     run_.blnFilled = true;
-    // A part of the fill that did not arrive may leave the old server chosen: connect is not pressed then.
-    if (!FillConnectDialog(run_.hConnectDlg)) {
+    // A part of the fill that the client did not take may leave the old server chosen: connect is not pressed
+    // then. A dialog that has gone is decided at the end of the pass.
+    if (!FillConnectDialog(run_.hConnectDlg) && run_.blnUnanswered) {
       SettleLostSend();
       return Step::End;
     }
   } else if (run_.blnPressAgain) {
     run_.blnPressAgain = false;
     run_.hConnectDlg = FindConnectDialog();
-    if (run_.hConnectDlg != platform::WindowHandle::None && !Press(run_.hConnectDlg, client::kConnect)) {
+    if (!Press(run_.hConnectDlg, client::kConnect) && run_.blnUnanswered) {
       SettleLostSend();
       return Step::End;
     }
   }
-  if (CheckErrorBox()) return Step::Retry;
   if (run_.blnCutOff) return Step::End;
+  if (CheckErrorBox()) return Step::Retry;
 
   run_.hConnectDlg = FindConnectDialog();
   const bool dialogShown = run_.hConnectDlg != platform::WindowHandle::None;
   if (run_.blnDenied) return Step::End;
-  if (!blnStop && dialogShown && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
+  // A hidden dialog is on its way out (a sign-in that the system takes its time to show): it is not given up.
+  const bool dialogUp = dialogShown && platform_.IsVisible(run_.hConnectDlg);
+  if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
   if (!dialogShown || run_.blnFatal || blnStop) return Step::End;
   return Step::NextPass;
 }
@@ -110,12 +113,12 @@ bool clsLogin::CheckErrorBox() {
   return false;
 }
 
-// False when the give-up press did not arrive: the run is then decided without pressing anything more.
+// False when the client did not take the give-up press: the run is then decided without pressing anything more.
 bool clsLogin::Retry(bool timeLimit) {
   if (timeLimit) Raise(&LoginEvents::LoginTimeout);
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
-  if (!Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds)) {
+  if (!Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds) && run_.blnUnanswered) {
     SettleLostSend();
     return false;
   }

@@ -62,6 +62,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnDenied = false;    // the system refused a message to the client, which runs with higher rights
     bool blnNoAnswer = false;  // a press or the fill was lost and the dialog stayed: the attempt is unknown
     bool blnCutOff = false;    // a send was abandoned on a stop: nothing more goes to the client
+    bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
   };

@@ -25,12 +25,13 @@ struct TopWindow {
   std::wstring image;  // full path of the owning process's executable; empty when it cannot be asked
 };
 
-// What became of a sent message. Lost: no such window, or it did not answer within the bound. AccessDenied:
+// What became of a sent message. NoWindow: there is no such window (any more). Lost: it did not answer within
+// the bound. AccessDenied:
 // the system refused the message (a program of higher rights, or a window on its way out). Abandoned: the wait
 // for the answer was given up on a stop or quit request; the message may still arrive, its answer is dropped.
-enum class Delivery { Delivered, Lost, AccessDenied, Abandoned };
+enum class Delivery { Delivered, NoWindow, Lost, AccessDenied, Abandoned };
 struct SendResult {
-  Delivery delivery = Delivery::Lost;
+  Delivery delivery = Delivery::NoWindow;
   std::intptr_t value = 0;  // the window's answer, when delivered
 };
 

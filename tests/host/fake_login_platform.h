@@ -108,8 +108,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   void Refuse(ProcessId process, bool refuses = true) { processes_.at(process).refuses = refuses; }
   // Busy in a handler: every message sent to the process waits until fake time `seconds`.
   void BusyUntil(ProcessId process, double seconds) { processes_.at(process).busyUntilMs = Ms(seconds); }
-  // Busy in a handler from the next message on, for `seconds`.
-  void HangAtNextMessage(ProcessId process, double seconds) { processes_.at(process).hangNextMs = Ms(seconds); }
+  // Busy in a handler for `seconds` from the message after the next `skipped` ones on.
+  void HangAtNextMessage(ProcessId process, double seconds, int skipped = 0) {
+    processes_.at(process).hangNextMs = Ms(seconds);
+    processes_.at(process).skipBeforeHang = skipped;
+  }
   WindowHandle Find(const std::string& name) const {
     for (const auto& [handle, node] : nodes_) {
       if (node.name == name && node.alive) return handle;
@@ -212,14 +215,16 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       trace.push_back("denied " + Name(window) + " " + what);
       return {platform::Delivery::AccessDenied, 0};
     }
-    if (process.hangNextMs > 0) process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
+    if (process.hangNextMs > 0 && process.skipBeforeHang-- <= 0) {
+      process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
+    }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound
     // of 3 s, or a stop 100 ms or more into the wait.
     const std::int64_t sentMs = nowMs_;
     while (nowMs_ < process.busyUntilMs) {
       if (nowMs_ - sentMs >= kSendBoundMs) {
         trace.push_back("lost " + Name(window) + " " + what);
-        return {};
+        return {platform::Delivery::Lost, 0};
       }
       if (nowMs_ - sentMs >= 100 && (abandon() || quit_)) {
         trace.push_back("abandoned " + Name(window) + " " + what);
@@ -285,6 +290,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     bool refuses = false;
     std::int64_t busyUntilMs = 0;
     std::int64_t hangNextMs = 0;
+    int skipBeforeHang = 0;
   };
   struct Node {
     std::string name;
