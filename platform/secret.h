@@ -11,11 +11,20 @@ namespace platform {
 
 void WipeMemory(void* data, std::size_t size);
 
+// Wipes a plain string that held a secret, in all of its storage.
+template <typename Char>
+void WipeString(std::basic_string<Char>& text) {
+  WipeMemory(text.data(), (text.capacity() + 1) * sizeof(Char));
+  text.clear();
+}
+
 template <typename Char>
 class BasicSecret {
  public:
   BasicSecret() = default;
   explicit BasicSecret(std::basic_string_view<Char> text) : text_(text) {}
+  // Takes the text over; what a short text leaves in the source's own storage is wiped.
+  explicit BasicSecret(std::basic_string<Char>&& text) : text_(std::move(text)) { WipeString(text); }
   BasicSecret(const BasicSecret& other) : text_(other.text_) {}
   BasicSecret(BasicSecret&& other) noexcept : text_(other.text_) { other.Wipe(); }
   BasicSecret& operator=(const BasicSecret& other) {
@@ -37,19 +46,19 @@ class BasicSecret {
     text_.reserve(text.size());
     text_.assign(text);
   }
+  // Room for `size` characters, so that appending up to there never leaves a copy behind in freed memory.
+  void Reserve(std::size_t size) {
+    if (size <= text_.capacity()) return;
+    BasicSecret grown;
+    grown.text_.reserve(size);
+    grown.text_.assign(text_);
+    *this = std::move(grown);
+  }
   void Append(Char c) {
-    if (text_.size() == text_.capacity()) {
-      BasicSecret grown;
-      grown.text_.reserve(text_.capacity() * 2 + 16);
-      grown.text_.assign(text_);
-      *this = std::move(grown);
-    }
+    if (text_.size() == text_.capacity()) Reserve(text_.capacity() * 2 + 16);
     text_.push_back(c);
   }
-  void Wipe() {
-    WipeMemory(text_.data(), (text_.capacity() + 1) * sizeof(Char));
-    text_.clear();
-  }
+  void Wipe() { WipeString(text_); }
   const std::basic_string<Char>& str() const { return text_; }
   const Char* c_str() const { return text_.c_str(); }
   bool empty() const { return text_.empty(); }

@@ -73,7 +73,7 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   EXPECT_EQ(read.value, 6);
   EXPECT_EQ(std::string(buffer), text);
 
-  EXPECT_EQ(Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::Lost);
+  EXPECT_EQ(Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::NoWindow);
   const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
   ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
   // The client hangs in its handler for 8 s; the send gives up after its bound.
@@ -81,7 +81,7 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   EXPECT_EQ(Send(connect, WM_LBUTTONUP, 0, 0).delivery, Delivery::Lost);
   EXPECT_LT(GetTickCount64() - before, 6000u);
   client->Kill();
-  EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::Lost) << "a vanished window";
+  EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::NoWindow) << "a vanished window";
 }
 
 // While the client hangs in its handler the program's thread goes on taking its posted messages, and a stop
