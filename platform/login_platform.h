@@ -60,8 +60,8 @@ class LoginPlatform {
   // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
   virtual void RequestFocus(WindowHandle window) = 0;
   // Sends (ANSI) and waits a few seconds at most for the answer, while the program's own events go on. A send
-  // still unanswered after a moment is abandoned as soon as `abandon` holds or a quit request is seen (which is
-  // posted again). Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT
+  // still unanswered 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen
+  // (which is posted again). Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT
   // buffer), as with SendMessageA; the platform sends copies, so an abandoned send never touches them later.
   virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                           const std::function<bool()>& abandon) = 0;

@@ -21,7 +21,8 @@ namespace {
 
 // A client busy in a handler is given this long for each message; then the message counts as lost.
 constexpr UINT kSendTimeoutMs = 3000;
-// A send still unanswered this long is given up on a stop; a client that answers at all answers well within it.
+// A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
+// well within it.
 constexpr ULONGLONG kAbandonAfterMs = 100;
 // How often the program's thread looks at a stop request while it waits for an answer.
 constexpr DWORD kLookMs = 20;
@@ -99,16 +100,18 @@ class ClientLink {
     wake_.notify_one();
     const HANDLE done = request->done.get();
     const ULONGLONG sent = GetTickCount64();
+    ULONGLONG stopSeen = 0;
     for (;;) {
       const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, kLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woken == WAIT_OBJECT_0) return request->Answer(lParam);
       // A quit request is posted again by the event handling and ends the wait like a stop.
       if (!ProcessPendingEvents()) return {Delivery::Abandoned, 0};
       if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return request->Answer(lParam);
-      const ULONGLONG waited = GetTickCount64() - sent;
-      if (waited >= kAbandonAfterMs && abandon && abandon()) return {Delivery::Abandoned, 0};
+      const ULONGLONG now = GetTickCount64();
+      if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
+      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return {Delivery::Abandoned, 0};
       // Each send is bounded, so even a queue behind a send given up drains; this only guards against a stuck link.
-      if (waited >= 3 * kSendTimeoutMs) return {Delivery::Lost, 0};
+      if (now - sent >= 3 * kSendTimeoutMs) return {Delivery::Lost, 0};
     }
   }
 

@@ -219,14 +219,16 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound
-    // of 3 s, or a stop 100 ms or more into the wait.
+    // of 3 s, a quit request, or 100 ms after a stop was first seen.
     const std::int64_t sentMs = nowMs_;
+    std::int64_t stopSeenMs = -1;
     while (nowMs_ < process.busyUntilMs) {
       if (nowMs_ - sentMs >= kSendBoundMs) {
         trace.push_back("lost " + Name(window) + " " + what);
         return {platform::Delivery::Lost, 0};
       }
-      if (nowMs_ - sentMs >= 100 && (abandon() || quit_)) {
+      if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
+      if (quit_ || (stopSeenMs >= 0 && nowMs_ - stopSeenMs >= 100)) {
         trace.push_back("abandoned " + Name(window) + " " + what);
         return {platform::Delivery::Abandoned, 0};
       }
