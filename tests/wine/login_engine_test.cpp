@@ -132,6 +132,19 @@ TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
   EXPECT_THAT(boxes.Seen(), IsEmpty());
 }
 
+// The press of connect does not arrive within the send's bound: the run cannot know what the client did with it,
+// presses nothing more and says so.
+TEST_F(LoginEngine, ClientThatDoesNotAnswerThePressIsReported) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が応答しません"));
+  EXPECT_EQ(client->Folder().CountInLog("button 1 down"), 1u);
+}
+
 TEST_F(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop) {
   const auto client = StandinProcess::Start("press pending\n");
   ASSERT_TRUE(client && client->ConnectDialog());
