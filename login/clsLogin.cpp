@@ -131,7 +131,8 @@ bool clsLogin::Retry(bool timeLimit) {
 // belongs to a client that does not answer.
 void clsLogin::SettleLostSend() {
   if (run_.blnDenied || run_.blnCutOff) return;
-  const bool gone = WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
+  const bool gone =
+      WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
   if (!gone && !blnStop) run_.blnNoAnswer = true;
 }
 

@@ -134,7 +134,9 @@ class ClientLink {
         if (error == ERROR_INVALID_WINDOW_HANDLE) return {};
         return {error == ERROR_ACCESS_DENIED ? Delivery::AccessDenied : Delivery::Lost, 0};
       }
-      if (message == WM_GETTEXT && callerBuffer != 0) std::memcpy(reinterpret_cast<char*>(callerBuffer), text.data(), text.size());
+      if (message == WM_GETTEXT && callerBuffer != 0) {
+        std::memcpy(reinterpret_cast<char*>(callerBuffer), text.data(), text.size());
+      }
       return {Delivery::Delivered, static_cast<std::intptr_t>(answer)};
     }
 
@@ -183,7 +185,8 @@ DWORD IntegrityLevel(HANDLE token) {
   std::vector<BYTE> data(size);
   if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return 0;
   const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(data.data())->Label.Sid;
-  return *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1);
+  const UCHAR count = *GetSidSubAuthorityCount(sid);
+  return count == 0 ? 0 : *GetSidSubAuthority(sid, count - 1u);
 }
 
 class Win32LoginPlatform final : public LoginPlatform {

@@ -248,7 +248,9 @@ void HungClient(PacedPlatform& platform, HWND window) {
   poster.join();
   abortTarget = nullptr;
   double longestGap = 0.0;
-  for (size_t i = 1; i < probesTaken.size(); ++i) longestGap = std::max(longestGap, probesTaken[i] - probesTaken[i - 1]);
+  for (size_t i = 1; i < probesTaken.size(); ++i) {
+    longestGap = std::max(longestGap, probesTaken[i] - probesTaken[i - 1]);
+  }
   std::printf("(d) client hanging 5 s: run %.0f ms ending %s; %zu probes taken, longest gap %.1f ms; "
               "posted 中断 to LoginAbort %.1f ms\n",
               end - start, owner.events.empty() ? "-" : owner.events.back().c_str(), probesTaken.size(), longestGap,

@@ -20,7 +20,8 @@ const std::string kElevated = "message ミルノア|東風荘が管理者とし�
 // Actions that reached (or were meant for) the client after the first one that begins with `from`.
 std::vector<std::string> ActionsAfter(const LoginRig& rig, const std::string& from) {
   const std::vector<std::string> actions = rig.fake.Actions();
-  const auto at = std::find_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.starts_with(from); });
+  const auto at =
+      std::find_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.starts_with(from); });
   return at == actions.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, actions.end());
 }
 
@@ -290,7 +291,8 @@ TEST(LoginClosingMessages, InProcessIsFalseDuringTheClosingMessageTrueDuringARef
       {"client ended",
        [](LoginRig& rig) {
          const auto client = rig.fake.AddClient();
-         rig.fake.answers.push_back([&rig, client] { rig.fake.After(0.1, [&rig, client] { rig.fake.EndProcess(client); }); });
+         rig.fake.answers.push_back(
+             [&rig, client] { rig.fake.After(0.1, [&rig, client] { rig.fake.EndProcess(client); }); });
        },
        false},
       {"higher rights", [](LoginRig& rig) { rig.fake.Elevate(rig.fake.AddClient()); }, false},
@@ -351,7 +353,7 @@ TEST(ErrorTextFromBuffer, CutsAtAWholeCharacter) {
       {buffer(kanji), 249, kanji.substr(0, 124)},                          // the 125th character does not fit
       {buffer(L"a" + kanji), 249, L"a" + kanji.substr(0, 124)},            // its second byte fits exactly
       {buffer(L"パスワード"), 10, L"パスワード"},
-      {buffer(L"パスワード"), 9, L"パスワ" L"ー"},                        // a count that ends inside a character
+      {buffer(L"パスワード"), 9, L"パスワー"},                            // a count that ends inside a character
       {std::string("\x83\x70\x83", 3) + std::string(247, '\0'), 3, L"パ"},  // a lead byte before the NUL
       {std::string("\x83\x5c\x83", 3) + std::string(247, '\0'), 3, L"ソ"},  // a trail byte that looks like a lead
       {buffer(L"abc"), 0, L""},
