@@ -113,7 +113,8 @@ bool clsLogin::CheckErrorBox() {
   return false;
 }
 
-// False when the client did not take the give-up press: the run is then decided without pressing anything more.
+// False when the client did not take the give-up press, or a stop cut it off: the run is then decided without
+// pressing anything more.
 bool clsLogin::Retry(bool timeLimit) {
   if (timeLimit) Raise(&LoginEvents::LoginTimeout);
   Raise(&LoginEvents::LoginAgain);
@@ -123,7 +124,7 @@ bool clsLogin::Retry(bool timeLimit) {
     return false;
   }
   run_.blnPressAgain = true;
-  return true;
+  return !run_.blnCutOff;
 }
 
 // A message to the connect dialog that did not arrive leaves the attempt unknown. A dialog that goes away

@@ -37,26 +37,32 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     const char* name;
     std::function<void(LoginRig&)> stop;
     double stopAt;
+    double hangAt;  // the client hangs from its next message on: the fill at 0.2, the give-up press at 0.8
+    std::string abandoned;
   };
+  const std::string firstKey = "abandoned dlg.1026 keydown VK_UP";
   const std::vector<Case> cases = {
-      {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0},
-      {"close request", [](LoginRig& rig) { rig.engine->blnStop = true; }, 1.0},
-      {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0},
-      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1},
+      {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0, 0.15, firstKey},
+      {"close request", [](LoginRig& rig) { rig.engine->blnStop = true; }, 1.0, 0.15, firstKey},
+      {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0, 0.15, firstKey},
+      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, firstKey},
+      {"中断 during the give-up press", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.5, 0.7,
+       "abandoned dlg.2 down"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
-    rig.fake.At(0.15, [&rig, client] { rig.fake.HangAtNextMessage(client, 10.0); });
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+    rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 10.0); });
     rig.fake.At(c.stopAt, [&] { c.stop(rig); });
     double ended = 0.0;
     rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
     rig.Run();
-    EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+    EXPECT_EQ(rig.owner.events.back(), "LoginAbort");
     EXPECT_THAT(rig.fake.messages, IsEmpty());
-    EXPECT_LE(ended - std::max(c.stopAt, 0.2), 0.5);
-    EXPECT_THAT(rig.fake.Actions(), Contains("abandoned dlg.1026 keydown VK_UP"));
+    EXPECT_LE(ended - std::max(c.stopAt, 0.2), 0.15) << "0.1 s for the client to answer after all, then the end";
+    EXPECT_THAT(rig.fake.Actions(), Contains(c.abandoned));
     std::vector<std::string> later;
     for (const std::string& action : ActionsAfter(rig, "abandoned ")) {
       if (SentToClient(action)) later.push_back(action);
