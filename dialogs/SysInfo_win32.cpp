@@ -7,6 +7,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "platform/handle_win32.h"
+#include "platform/program_win32.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -15,23 +16,13 @@ namespace {
 
 constexpr DWORD kValueBytes = 1024;
 
-// Starts `commandLine` with a normal, activated window. A text that names an existing file as a whole is started
-// as that file, so that a path with blanks never runs a program named by its first words.
+// A text that names an existing file as a whole is started as that file, so that a path with blanks never runs a
+// program named by its first words. The viewer runs on by itself; nothing of it is kept.
 bool StartProgram(const std::wstring& commandLine) {
   const bool wholeFile = platform::FileExists(commandLine);
-  std::wstring line = wholeFile ? L"\"" + commandLine + L"\"" : commandLine;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(wholeFile ? commandLine.c_str() : nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &started)) {
-    return false;
-  }
-  // The viewer runs on by itself; nothing of it is kept.
-  const platform::UniqueKernelHandle process(started.hProcess), thread(started.hThread);
-  return true;
+  return platform::StartProgramProcess(wholeFile ? commandLine : std::wstring{},
+                                       wholeFile ? L"\"" + commandLine + L"\"" : commandLine)
+      .has_value();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
+#include "platform/secret.h"
 #include "platform/ui.h"
 
 namespace {
@@ -12,7 +13,8 @@ const std::wstring kSecondsKeys(kDigitKeys);
 
 // Entering the box selects its whole text, so that typing replaces it.
 void SelectAllOnEntry(platform::TextBox& box) {
-  box.GotFocus = [&box] { box.Select(0, static_cast<int>(box.Text().size())); };
+  // The password box's text is a secret: the copy asked for here is wiped.
+  box.GotFocus = [&box] { box.Select(0, static_cast<int>(platform::SecretText(box.Text()).size())); };
 }
 
 }  // namespace
@@ -100,6 +102,7 @@ void frmUser::cmdOK_Click() {
   for (int r = 0; r < kAccountCount; ++r) {
     AppSettings.AccountName[r + 1] = txtUserName[r].Text();
     AppSettings.AccountID[r + 1] = txtUserID[r].Text();
+    platform::WipeString(AppSettings.AccountPass[r + 1]);
     AppSettings.AccountPass[r + 1] = txtUserPassword[r].Text();
   }
   AppSettings.TimeOutFlag = chkTimeout.Value();

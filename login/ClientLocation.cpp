@@ -1,9 +1,10 @@
 // Where the client is installed, and starting it.
 #include <memory>
 
-#include "platform/ascii_case.h"
+#include "login/ClientPath.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 #include "settings/AppSettings.h"
 
@@ -18,12 +19,12 @@ constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegBinary = 3;
 constexpr std::uint32_t kRegDword = 4;
 
-// A registry value taken as text: a number as its decimal digits, bytes as UTF-16 code units, low byte first.
 struct AsText {
   std::wstring operator()(const std::wstring& text) const { return text; }
   std::wstring operator()(std::uint32_t number) const { return std::to_wstring(number); }
   std::wstring operator()(const std::vector<std::uint8_t>& bytes) const {
     std::wstring text;
+    text.reserve(bytes.size() / 2 + 1);
     for (size_t i = 0; i < bytes.size(); i += 2) {
       const unsigned high = i + 1 < bytes.size() ? bytes[i + 1] : 0u;
       text += static_cast<wchar_t>(bytes[i] | high << 8);
@@ -41,22 +42,11 @@ std::wstring ProgramFile(const std::wstring& path) {
   return file;
 }
 
+std::wstring CutAtNull(const std::wstring& Text) { return Text.substr(0, Text.find(L'\0')); }
+
 }  // namespace
 
-bool clsLogin::FindClientPath() {
-  const std::wstring value = std::visit(
-      AsText{}, ReadRegistryValue(platform::RegistryRoot::LocalMachine, kUninstallKey, kUninstallValue,
-                                  std::wstring(kFault)));
-  if (value == kFault) return false;
-  const size_t setup = ascii_case::Find(value, kSetupName);
-  if (setup == std::wstring::npos) return false;
-  AppSettings.ClientPath = value.substr(0, setup) + std::wstring(kClientName);
-  return true;
-}
-
-clsLogin::RegistryValue clsLogin::ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
-                                                    std::wstring_view ValueName, const RegistryValue& DefaultValue) {
-  const std::optional<platform::RegistryData> data = platform_.QueryRegistryValue(RootKey, SubKey, ValueName);
+RegistryValue RegistryValueOf(const std::optional<platform::RegistryData>& data, const RegistryValue& DefaultValue) {
   if (!data) return DefaultValue;
   const std::vector<std::uint8_t>& bytes = data->bytes;
   switch (data->type) {
@@ -74,7 +64,27 @@ clsLogin::RegistryValue clsLogin::ReadRegistryValue(platform::RegistryRoot RootK
   }
 }
 
-std::wstring clsLogin::CutAtNull(const std::wstring& Text) { return Text.substr(0, Text.find(L'\0')); }
+std::wstring RegistryValueText(const RegistryValue& value) { return std::visit(AsText{}, value); }
+
+std::optional<std::wstring> ClientPathFromUninstallString(const std::wstring& value) {
+  if (value == kFault) return std::nullopt;
+  const size_t setup = ascii_case::Find(value, kSetupName);
+  if (setup == std::wstring::npos) return std::nullopt;
+  return value.substr(0, setup) + std::wstring(kClientName);
+}
+
+bool clsLogin::FindClientPath() {
+  const std::optional<std::wstring> path = ClientPathFromUninstallString(RegistryValueText(
+      ReadRegistryValue(platform::RegistryRoot::LocalMachine, kUninstallKey, kUninstallValue, std::wstring(kFault))));
+  if (!path) return false;
+  AppSettings.ClientPath = *path;
+  return true;
+}
+
+RegistryValue clsLogin::ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
+                                          std::wstring_view ValueName, const RegistryValue& DefaultValue) {
+  return RegistryValueOf(platform_.QueryRegistryValue(RootKey, SubKey, ValueName), DefaultValue);
+}
 
 // False when the program cannot be started. A client that never reports ready is waited for a bounded time,
 // then the run goes on; a stop request ends the wait.

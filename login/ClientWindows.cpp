@@ -4,9 +4,9 @@
 
 #include "platform/ascii_case.h"
 #include "login/ClientInterface.h"
+#include "login/ErrorText.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
-#include "platform/secret.h"
 #include "platform/text.h"
 #include "settings/AppSettings.h"
 
@@ -28,20 +28,17 @@ std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view 
   return std::nullopt;
 }
 
-platform::WindowHandle clsLogin::FindConnectDialog() {
-  const std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
-  if (!dialog) return platform::WindowHandle::None;
-  run_.client = dialog->process;
-  return dialog->window;
-}
-
-// Only a box of the client's own process is read and closed.
-platform::WindowHandle clsLogin::FindErrorBox() {
-  for (const platform::TopWindow& box : platform_.FindTopWindows({}, client::kErrorTitle)) {
-    if (box.process == run_.client && IsClientImage(box.image)) return box.window;
+// A run stays with the client it began with: a second client's dialog or box is never pressed or typed into.
+platform::WindowHandle clsLogin::FindRunWindow(std::wstring_view title) {
+  for (const platform::TopWindow& window : platform_.FindTopWindows({}, title)) {
+    if (window.process == run_.client && IsClientImage(window.image)) return window.window;
   }
   return platform::WindowHandle::None;
 }
+
+platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow(client::kConnectTitle); }
+
+platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow(client::kErrorTitle); }
 
 bool clsLogin::ClientMainWindowShown() {
   return FindClientWindow(client::kMainClass, {}).has_value();
@@ -65,38 +62,37 @@ std::optional<platform::TopWindow> clsLogin::WaitForConnectDialog() {
   return ready ? dialog : std::nullopt;
 }
 
-void clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
+// False as soon as a message did not arrive; nothing after it is sent, so connect is not pressed.
+bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
   const platform::WindowHandle list = platform_.DialogItem(hConnectDlg, client::kServerList);
+  const auto key = [this, list](std::uintptr_t vk) {
+    return SendToClient(list, client::kKeyDown, vk, 0) && SendToClient(list, client::kKeyUp, vk, 0);
+  };
   // Three steps up reach the first of at most four servers.
   for (int i = 0; i < 3; ++i) {
-    SendToClient(list, client::kKeyDown, client::kVkUp, 0);
-    SendToClient(list, client::kKeyUp, client::kVkUp, 0);
+    if (!key(client::kVkUp)) return false;
   }
   for (std::int32_t i = 0; i < AppSettings.LastHost; ++i) {
     platform_.RequestFocus(list);
-    SendToClient(list, client::kKeyDown, client::kVkDown, 0);
-    SendToClient(list, client::kKeyUp, client::kVkDown, 0);
+    if (!key(client::kVkDown)) return false;
   }
-  TypeInto(hConnectDlg, client::kIdBox, UserID());
-  TypeInto(hConnectDlg, client::kPasswordBox, Password());
-  Press(hConnectDlg, client::kConnect);
+  return TypeInto(hConnectDlg, client::kIdBox, UserID()) && TypeInto(hConnectDlg, client::kPasswordBox, Password()) &&
+         Press(hConnectDlg, client::kConnect);
 }
 
-void clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
+bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
   const platform::WindowHandle box = platform_.DialogItem(dialog, id);
-  std::string ansi = platform::ToAnsi(text);
-  SendToClient(box, client::kSetSel, 0, -1);
+  const platform::SecretAnsi ansi(platform::ToAnsi(text));
   // wParam 0: the client's undo cannot bring the text back.
-  SendToClient(box, client::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(ansi.c_str()));
-  platform::WipeSecret(ansi);
+  return SendToClient(box, client::kSetSel, 0, -1) &&
+         SendToClient(box, client::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(ansi.c_str()));
 }
 
-void clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {
+bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {
   const platform::WindowHandle button = platform_.DialogItem(dialog, id);
   platform_.RequestFocus(button);
   if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
-  SendToClient(button, client::kButtonDown, 0, 0);
-  SendToClient(button, client::kButtonUp, 0, 0);
+  return SendToClient(button, client::kButtonDown, 0, 0) && SendToClient(button, client::kButtonUp, 0, 0);
 }
 
 // A standard message box has only button 1 and no 2; it is closed as a whole, so it is never decided twice.
@@ -116,7 +112,7 @@ void clsLogin::ReadErrorBox() {
       run_.hErrorBox = FindErrorBox();
       if (run_.hErrorBox == platform::WindowHandle::None) return true;
       run_.strErrorText = ReadErrorText(run_.hErrorBox);
-      return !run_.strErrorText.empty() || run_.blnDenied;
+      return !run_.strErrorText.empty() || run_.blnDenied || run_.blnCutOff;
     });
   }
   if (!run_.strErrorText.empty()) run_.lngErrorKind = ClassifyClientError(run_.strErrorText);
@@ -125,18 +121,36 @@ void clsLogin::ReadErrorBox() {
 // WM_GETTEXT into 250 NULs, as GetDlgItemTextA would do, but with the send's bound: at most 249 bytes arrive.
 std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
   std::array<char, client::kErrorTextBytes> buffer{};
-  const std::intptr_t copied = SendToClient(platform_.DialogItem(box, client::kErrorText), client::kGetText,
-                                            buffer.size(), reinterpret_cast<std::intptr_t>(buffer.data()));
-  if (copied <= 0) return {};
-  const size_t length = std::min(static_cast<size_t>(copied), buffer.size() - 1);
-  return CutAtNull(platform::FromAnsi(std::string_view(buffer.data(), length)));
+  const std::optional<std::intptr_t> copied = SendToClient(platform_.DialogItem(box, client::kErrorText),
+                                                           client::kGetText, buffer.size(),
+                                                           reinterpret_cast<std::intptr_t>(buffer.data()));
+  return copied ? ErrorTextFromBuffer(std::string_view(buffer.data(), buffer.size()), *copied) : std::wstring{};
 }
 
-// Once the system has refused a message the client runs with higher rights: nothing more is sent.
-std::intptr_t clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                     std::intptr_t lParam) {
-  if (run_.blnDenied) return 0;
-  const platform::SendResult result = platform_.Send(window, message, wParam, lParam);
-  if (result.delivery == platform::Delivery::AccessDenied) run_.blnDenied = true;
-  return result.delivery == platform::Delivery::Delivered ? result.value : 0;
+// The client's answer; nothing when the message did not arrive. A refusal counts as the client's higher rights
+// only when its process is known to have them (a window on its way out refuses too); once it has them, or once
+// a send was abandoned on a stop, nothing more is sent.
+std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message,
+                                                    std::uintptr_t wParam, std::intptr_t lParam) {
+  if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
+  const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
+  run_.blnUnanswered = false;
+  switch (result.delivery) {
+    case platform::Delivery::Delivered:
+      return result.value;
+    case platform::Delivery::AccessDenied:
+      run_.blnDenied = platform_.RunsWithHigherRights(run_.client);
+      run_.blnUnanswered = !run_.blnDenied;
+      break;
+    case platform::Delivery::Abandoned:
+      blnStop = true;
+      run_.blnCutOff = true;
+      break;
+    case platform::Delivery::Lost:
+      run_.blnUnanswered = true;
+      break;
+    case platform::Delivery::NoWindow:
+      break;
+  }
+  return std::nullopt;
 }

@@ -11,5 +11,6 @@ inline constexpr double kClientReadySeconds = 20.0;     // a started client fini
 inline constexpr double kConnectDialogSeconds = 30.0;   // a started client showing its connect dialog
 inline constexpr double kErrorTextSeconds = 3.0;        // an error box whose text keeps reading empty
 inline constexpr double kEndingClientSeconds = 1.0;     // a client without windows whose process is ending
+inline constexpr double kLostSendSeconds = 3.0;         // a dialog that did not take a message going away
 
 }  // namespace pace

@@ -13,6 +13,7 @@ constexpr std::wstring_view kStartFailed = L"東風荘の起動に失敗しま�
 constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見つかりませんでした";
 constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
 constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
+constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
 constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 }  // namespace
 
@@ -23,8 +24,8 @@ void clsLogin::InProcess(bool vData) { inProcess_ = vData; }
 void clsLogin::Interruption() { blnStop = true; }
 bool clsLogin::Timeout() const { return timeout_; }
 void clsLogin::Timeout(bool vData) { timeout_ = vData; }
-const std::wstring& clsLogin::Password() const { return password_; }
-void clsLogin::Password(const std::wstring& vData) { password_ = vData; }
+const std::wstring& clsLogin::Password() const { return password_.str(); }
+void clsLogin::Password(const std::wstring& vData) { password_.Assign(vData); }
 const std::wstring& clsLogin::UserID() const { return userID_; }
 void clsLogin::UserID(const std::wstring& vData) { userID_ = vData; }
 std::int32_t clsLogin::TimeoutSecond() const { return timeoutSecond_; }
@@ -39,24 +40,24 @@ void clsLogin::Login() {
   run_ = Run{};
   if (const std::optional<std::wstring_view> refusal = StartChecks()) {
     Refuse(*refusal);
-    return;
+  } else {
+    for (;;) {
+      run_.lngStartTime = std::llround(platform_.Now());
+      run_.blnFatal = false;
+      Step step = Step::NextPass;
+      while (step == Step::NextPass) step = Pass();
+      if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
+    }
+    End();
   }
-  for (;;) {
-    run_.lngStartTime = std::llround(platform_.Now());
-    run_.blnFatal = false;
-    Step step = Step::NextPass;
-    while (step == Step::NextPass) step = Pass();
-    if (step == Step::End) break;
-    Retry(step == Step::TimeLimitRetry);
-  }
-  End();
+  password_.Wipe();
 }
 
 // Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
 // a stop ended the wait for the client); nothing when the run goes ahead.
 std::optional<std::wstring_view> clsLogin::StartChecks() {
-  if (ClientMainWindowShown() && FindConnectDialog() == platform::WindowHandle::None) return kAlreadyConnected;
   std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
+  if (!dialog && ClientMainWindowShown()) return kAlreadyConnected;
   if (!dialog) {
     if (!FindClientPath()) return kPathFailed;
     if (!StartClient()) return kStartFailed;
@@ -71,19 +72,30 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
 clsLogin::Step clsLogin::Pass() {
   Pause(pace::kPassSeconds);
   if (!run_.blnFilled) {
-    FillConnectDialog(run_.hConnectDlg);
     run_.blnFilled = true;
+    // A part of the fill that the client did not take may leave the old server chosen: connect is not pressed
+    // then. A dialog that has gone is decided at the end of the pass.
+    if (!FillConnectDialog(run_.hConnectDlg) && run_.blnUnanswered) {
+      SettleLostSend();
+      return Step::End;
+    }
   } else if (run_.blnPressAgain) {
-    run_.hConnectDlg = FindConnectDialog();
-    Press(run_.hConnectDlg, client::kConnect);
     run_.blnPressAgain = false;
+    run_.hConnectDlg = FindConnectDialog();
+    if (!Press(run_.hConnectDlg, client::kConnect) && run_.blnUnanswered) {
+      SettleLostSend();
+      return Step::End;
+    }
   }
+  if (run_.blnCutOff) return Step::End;
   if (CheckErrorBox()) return Step::Retry;
 
   run_.hConnectDlg = FindConnectDialog();
   const bool dialogShown = run_.hConnectDlg != platform::WindowHandle::None;
   if (run_.blnDenied) return Step::End;
-  if (!blnStop && dialogShown && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
+  // A hidden dialog is on its way out (a sign-in that the system takes its time to show): it is not given up.
+  const bool dialogUp = dialogShown && platform_.IsVisible(run_.hConnectDlg);
+  if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
   if (!dialogShown || run_.blnFatal || blnStop) return Step::End;
   return Step::NextPass;
 }
@@ -101,12 +113,28 @@ bool clsLogin::CheckErrorBox() {
   return false;
 }
 
-void clsLogin::Retry(bool timeLimit) {
+// False when the client did not take the give-up press, or a stop cut it off: the run is then decided without
+// pressing anything more.
+bool clsLogin::Retry(bool timeLimit) {
   if (timeLimit) Raise(&LoginEvents::LoginTimeout);
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
-  Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds);
+  if (!Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds) && run_.blnUnanswered) {
+    SettleLostSend();
+    return false;
+  }
   run_.blnPressAgain = true;
+  return !run_.blnCutOff;
+}
+
+// A message to the connect dialog that did not arrive leaves the attempt unknown. A dialog that goes away
+// meanwhile was on its way out (a sign-in, or a client that ended) and is decided as gone; one that stays
+// belongs to a client that does not answer.
+void clsLogin::SettleLostSend() {
+  if (run_.blnDenied || run_.blnCutOff) return;
+  const bool gone =
+      WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
+  if (!gone && !blnStop) run_.blnNoAnswer = true;
 }
 
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.
@@ -114,10 +142,12 @@ bool clsLogin::TimeLimitPassed() {
   return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
 }
 
-// A fatal error box comes first, then a refused message, then a stop request, then a client that has gone.
+// A fatal error box comes first, then a refused message, a client that did not answer, a stop request, and a
+// client that has gone.
 clsLogin::Outcome clsLogin::Decide() {
   if (run_.blnFatal) return Outcome::Fatal;
   if (run_.blnDenied) return Outcome::Denied;
+  if (run_.blnNoAnswer) return Outcome::NoAnswer;
   if (blnStop) return Outcome::Stopped;
   const bool ended = ClientEnded();
   if (blnStop) return Outcome::Stopped;
@@ -144,6 +174,9 @@ void clsLogin::End() {
       break;
     case Outcome::Denied:
       ShowError(kClientElevated);
+      break;
+    case Outcome::NoAnswer:
+      ShowError(kNoAnswer);
       break;
     case Outcome::ClientEnded:
       ShowError(kClientGone);

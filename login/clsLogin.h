@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "login/ClientErrorKind.h"
+#include "login/ClientPath.h"
 #include "platform/login_platform.h"
+#include "platform/secret.h"
 
 class LoginEvents {  // the owner (frmMain) implements this
  public:
@@ -36,6 +36,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   void Login();
   bool Timeout() const;
   void Timeout(bool vData);
+  // The engine's copy of the password is wiped when a run ends.
   const std::wstring& Password() const;
   void Password(const std::wstring& vData);
   const std::wstring& UserID() const;
@@ -46,20 +47,22 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   void SetOwner(LoginEvents* owner);
 
  private:
-  using RegistryValue = std::variant<std::wstring, std::vector<std::uint8_t>, std::uint32_t>;
   enum class Step { NextPass, Retry, TimeLimitRetry, End };
-  enum class Outcome { Fatal, Denied, Stopped, ClientEnded, Complete };
+  enum class Outcome { Fatal, Denied, NoAnswer, Stopped, ClientEnded, Complete };
 
   // State of one run; starts afresh with each Login.
   struct Run {
     platform::WindowHandle hConnectDlg = platform::WindowHandle::None;
     platform::WindowHandle hErrorBox = platform::WindowHandle::None;
-    platform::ProcessId client = 0;  // process of the connect dialog last found
+    platform::ProcessId client = 0;  // the client of this run: the process of the dialog found at its start
     bool blnFilled = false;
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
     bool blnFatal = false;
-    bool blnDenied = false;  // the system refused a message to the client: it runs with higher rights
+    bool blnDenied = false;    // the system refused a message to the client, which runs with higher rights
+    bool blnNoAnswer = false;  // a press or the fill was lost and the dialog stayed: the attempt is unknown
+    bool blnCutOff = false;    // a send was abandoned on a stop: nothing more goes to the client
+    bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
   };
@@ -68,7 +71,8 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   std::optional<std::wstring_view> StartChecks();
   Step Pass();
   bool CheckErrorBox();
-  void Retry(bool timeLimit);
+  bool Retry(bool timeLimit);
+  void SettleLostSend();
   bool TimeLimitPassed();
   Outcome Decide();
   bool ClientEnded();
@@ -81,32 +85,32 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
 
   // The client's windows (ClientWindows.cpp)
   std::optional<platform::TopWindow> FindClientWindow(std::wstring_view className, std::wstring_view title);
+  platform::WindowHandle FindRunWindow(std::wstring_view title);
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
   bool ClientMainWindowShown();
   bool ConnectDialogReady(platform::WindowHandle dialog);
   std::optional<platform::TopWindow> WaitForConnectDialog();
-  void FillConnectDialog(platform::WindowHandle hConnectDlg);
-  void TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
-  void Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);
+  bool FillConnectDialog(platform::WindowHandle hConnectDlg);
+  bool TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
+  bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);
   void CloseErrorBox(platform::WindowHandle box);
   void ReadErrorBox();
   std::wstring ReadErrorText(platform::WindowHandle box);
-  std::intptr_t SendToClient(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                             std::intptr_t lParam);
+  std::optional<std::intptr_t> SendToClient(platform::WindowHandle window, std::uint32_t message,
+                                           std::uintptr_t wParam, std::intptr_t lParam);
 
   // Locating and starting the client (ClientLocation.cpp)
   bool FindClientPath();
   RegistryValue ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
                                   std::wstring_view ValueName, const RegistryValue& DefaultValue);
-  static std::wstring CutAtNull(const std::wstring& Text);
   bool StartClient();
 
   platform::LoginPlatform& platform_;
   LoginEvents* owner_ = nullptr;
   bool inProcess_ = false;
   bool timeout_ = false;
-  std::wstring password_;
+  platform::SecretText password_;
   std::wstring userID_;
   std::int32_t timeoutSecond_ = 0;
   Run run_;

@@ -4,6 +4,7 @@
 // events go on, and message boxes. The Windows build implements it over Win32 (SystemLoginPlatform); the host
 // tests put a model of the client behind it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +25,13 @@ struct TopWindow {
   std::wstring image;  // full path of the owning process's executable; empty when it cannot be asked
 };
 
-// What became of a sent message. Lost: no such window, or it did not answer within the bound. AccessDenied:
-// the window's program runs with higher rights and the system refused the message.
-enum class Delivery { Delivered, Lost, AccessDenied };
+// What became of a sent message. NoWindow: there is no such window (any more). Lost: it did not answer within
+// the bound. AccessDenied:
+// the system refused the message (a program of higher rights, or a window on its way out). Abandoned: the wait
+// for the answer was given up on a stop or quit request; the message may still arrive, its answer is dropped.
+enum class Delivery { Delivered, NoWindow, Lost, AccessDenied, Abandoned };
 struct SendResult {
-  Delivery delivery = Delivery::Lost;
+  Delivery delivery = Delivery::NoWindow;
   std::intptr_t value = 0;  // the window's answer, when delivered
 };
 
@@ -56,9 +59,15 @@ class LoginPlatform {
   virtual bool IsVisible(WindowHandle window) = 0;
   // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
   virtual void RequestFocus(WindowHandle window) = 0;
-  // Sends synchronously (ANSI), waiting a few seconds at most. Pointers in wParam/lParam follow the message's
-  // own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA.
-  virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  // Sends (ANSI) and waits a few seconds at most for the answer, while the program's own events go on. A send
+  // still unanswered 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen
+  // (which is posted again). Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT
+  // buffer), as with SendMessageA; the platform sends copies, so an abandoned send never touches them later.
+  virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                          const std::function<bool()>& abandon) = 0;
+  // True only when the process is known to run with higher rights than this program: its token cannot even be
+  // opened for query, or its integrity level is higher.
+  virtual bool RunsWithHigherRights(ProcessId process) = 0;
 
   // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
   virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;

@@ -2,9 +2,18 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "platform/clock.h"
 #include "platform/handle_win32.h"
+#include "platform/program_win32.h"
+#include "platform/secret.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -12,6 +21,11 @@ namespace {
 
 // A client busy in a handler is given this long for each message; then the message counts as lost.
 constexpr UINT kSendTimeoutMs = 3000;
+// A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
+// well within it.
+constexpr ULONGLONG kAbandonAfterMs = 100;
+// How often the program's thread looks at a stop request while it waits for an answer.
+constexpr DWORD kLookMs = 20;
 // More windows of one title than this are not the client's doing; the search stops there.
 constexpr size_t kMostWindows = 256;
 
@@ -58,12 +72,122 @@ std::wstring ImagePath(DWORD process) {
 class Win32StartedProgram final : public StartedProgram {
  public:
   explicit Win32StartedProgram(UniqueKernelHandle process) : process_(std::move(process)) {}
-  // The handle CreateProcess gives carries PROCESS_QUERY_INFORMATION, which WaitForInputIdle needs.
   bool InputIdle() override { return WaitForInputIdle(process_.get(), 0) != WAIT_TIMEOUT; }
 
  private:
   UniqueKernelHandle process_;
 };
+
+// The link to the client: one worker thread makes every send, one at a time, so that the program's own thread
+// goes on handling its events (posted input too) while the client takes its time, and can stop waiting at once.
+// A request owns copies of what its message points to; a request given up lives on with the worker until its
+// send returns, and then only its own memory is touched. The link is never destroyed: the program can end while
+// a send is in flight.
+class ClientLink {
+ public:
+  static ClientLink& Instance() {
+    static ClientLink* const link = new ClientLink;
+    return *link;
+  }
+
+  SendResult Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const std::function<bool()>& abandon) {
+    const auto request = std::make_shared<Request>(window, message, wParam, lParam);
+    if (!request->done) return {};
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(request);
+    }
+    wake_.notify_one();
+    const HANDLE done = request->done.get();
+    const ULONGLONG sent = GetTickCount64();
+    ULONGLONG stopSeen = 0;
+    for (;;) {
+      const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, kLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woken == WAIT_OBJECT_0) return request->Answer(lParam);
+      // A quit request is posted again by the event handling and ends the wait like a stop.
+      if (!ProcessPendingEvents()) return {Delivery::Abandoned, 0};
+      if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return request->Answer(lParam);
+      const ULONGLONG now = GetTickCount64();
+      if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
+      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return {Delivery::Abandoned, 0};
+      // Each send is bounded, so even a queue behind a send given up drains; this only guards against a stuck link.
+      if (now - sent >= 3 * kSendTimeoutMs) return {Delivery::Lost, 0};
+    }
+  }
+
+ private:
+  struct Request {
+    Request(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        : window(window), message(message), wParam(wParam), lParam(lParam),
+          done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      if (message == WM_GETTEXT) {
+        text.assign(wParam, '\0');
+        this->lParam = reinterpret_cast<LPARAM>(text.data());
+      } else if (message == EM_REPLACESEL && lParam != 0) {
+        secret.Assign(reinterpret_cast<const char*>(lParam));
+        this->lParam = reinterpret_cast<LPARAM>(secret.c_str());
+      }
+    }
+    // On the program's thread, once the worker has finished: the answer, and the text into the caller's buffer.
+    SendResult Answer(LPARAM callerBuffer) {
+      if (!delivered) {
+        if (error == ERROR_INVALID_WINDOW_HANDLE) return {};
+        return {error == ERROR_ACCESS_DENIED ? Delivery::AccessDenied : Delivery::Lost, 0};
+      }
+      if (message == WM_GETTEXT && callerBuffer != 0) {
+        std::memcpy(reinterpret_cast<char*>(callerBuffer), text.data(), text.size());
+      }
+      return {Delivery::Delivered, static_cast<std::intptr_t>(answer)};
+    }
+
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UniqueKernelHandle done;
+    std::string text;   // the WM_GETTEXT buffer
+    SecretAnsi secret;  // the EM_REPLACESEL text (an ID or a password)
+    bool delivered = false;
+    DWORD_PTR answer = 0;
+    DWORD error = ERROR_SUCCESS;
+  };
+
+  ClientLink() { std::thread([this] { Work(); }).detach(); }
+
+  void Work() {
+    for (;;) {
+      std::shared_ptr<Request> request;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !queue_.empty(); });
+        request = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      SetLastError(ERROR_SUCCESS);
+      request->delivered = SendMessageTimeoutA(request->window, request->message, request->wParam, request->lParam,
+                                               SMTO_ABORTIFHUNG, kSendTimeoutMs, &request->answer) != 0;
+      // The system refuses messages to a program that runs with higher rights (user interface privilege
+      // isolation), and under Wine to a window on its way out.
+      request->error = request->delivered ? ERROR_SUCCESS : GetLastError();
+      SetEvent(request->done.get());
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Request>> queue_;
+};
+
+DWORD IntegrityLevel(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+  if (size == 0) return 0;
+  std::vector<BYTE> data(size);
+  if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return 0;
+  const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(data.data())->Label.Sid;
+  const UCHAR count = *GetSidSubAuthorityCount(sid);
+  return count == 0 ? 0 : *GetSidSubAuthority(sid, count - 1u);
+}
 
 class Win32LoginPlatform final : public LoginPlatform {
  public:
@@ -92,38 +216,30 @@ class Win32LoginPlatform final : public LoginPlatform {
     if (window != WindowHandle::None) SetFocus(ToHwnd(window));
   }
 
-  SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    if (window == WindowHandle::None) return {};
-    DWORD_PTR answer = 0;
-    SetLastError(ERROR_SUCCESS);
-    if (SendMessageTimeoutA(ToHwnd(window), message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &answer)) {
-      return {Delivery::Delivered, static_cast<std::intptr_t>(answer)};
-    }
-    // The system refuses messages to a program that runs with higher rights (user interface privilege isolation).
-    return {GetLastError() == ERROR_ACCESS_DENIED ? Delivery::AccessDenied : Delivery::Lost, 0};
+  SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                  const std::function<bool()>& abandon) override {
+    if (window == WindowHandle::None || !IsWindow(ToHwnd(window))) return {};
+    return ClientLink::Instance().Send(ToHwnd(window), message, wParam, lParam, abandon);
+  }
+
+  // A refusal alone does not tell: a window on its way out is refused too. A process whose token cannot even be
+  // read, or whose integrity level is above ours, does run with higher rights.
+  bool RunsWithHigherRights(ProcessId process) override {
+    const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    if (!handle) return GetLastError() == ERROR_ACCESS_DENIED;
+    UniqueKernelHandle token, own;
+    if (!OpenProcessToken(handle.get(), TOKEN_QUERY, token.put())) return GetLastError() == ERROR_ACCESS_DENIED;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.put())) return false;
+    return IntegrityLevel(token.get()) > IntegrityLevel(own.get());
   }
 
   std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) override {
-    // The file name is given apart from the command line, so a folder with blanks never starts another program;
-    // the client runs in its own folder.
-    std::wstring commandLine = L"\"" + file + L"\"";
-    // CreateProcess takes at most 32,767 characters with the NUL; a longer name (only a broken uninstall entry
-    // gives one) is a start that failed, not a crash inside the system.
-    constexpr size_t kLongestCommandLine = 32767;
-    if (commandLine.size() >= kLongestCommandLine) return nullptr;
+    // The client runs in its own folder.
     const size_t slash = file.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? std::wstring{} : file.substr(0, slash + 1);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-      return nullptr;
-    }
-    const UniqueKernelHandle thread(started.hThread);
-    return std::make_unique<Win32StartedProgram>(UniqueKernelHandle(started.hProcess));
+    std::optional<StartedProcess> started = StartProgramProcess(file, L"\"" + file + L"\"", folder);
+    if (!started) return nullptr;
+    return std::make_unique<Win32StartedProgram>(std::move(started->process));
   }
 
   bool ProcessRuns(ProcessId process) override {

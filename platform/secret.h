@@ -1,8 +1,74 @@
 #pragma once
-// Overwrites memory that held a secret (a password on its way to the client) so that it does not linger;
-// the compiler may not drop the writes as dead stores.
+// Text that holds a secret (a password on its way to the client): its memory is overwritten when the owner lets
+// go of it, when it is replaced and when it is moved from, so that no copy lingers in freed memory. The compiler
+// may not drop the writes as dead stores.
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform {
-void WipeSecret(std::string& secret);
+
+void WipeMemory(void* data, std::size_t size);
+
+// Wipes a plain string that held a secret, in all of its storage.
+template <typename Char>
+void WipeString(std::basic_string<Char>& text) {
+  WipeMemory(text.data(), (text.capacity() + 1) * sizeof(Char));
+  text.clear();
 }
+
+template <typename Char>
+class BasicSecret {
+ public:
+  BasicSecret() = default;
+  explicit BasicSecret(std::basic_string_view<Char> text) : text_(text) {}
+  // Takes the text over; what a short text leaves in the source's own storage is wiped.
+  explicit BasicSecret(std::basic_string<Char>&& text) : text_(std::move(text)) { WipeString(text); }
+  BasicSecret(const BasicSecret& other) : text_(other.text_) {}
+  BasicSecret(BasicSecret&& other) noexcept : text_(other.text_) { other.Wipe(); }
+  BasicSecret& operator=(const BasicSecret& other) {
+    if (this != &other) Assign(other.text_);
+    return *this;
+  }
+  BasicSecret& operator=(BasicSecret&& other) noexcept {
+    if (this != &other) {
+      Assign(other.text_);
+      other.Wipe();
+    }
+    return *this;
+  }
+  ~BasicSecret() { Wipe(); }
+
+  // Replaces the text; the old one is wiped first, and the storage is reserved once so that it never moves.
+  void Assign(std::basic_string_view<Char> text) {
+    Wipe();
+    text_.reserve(text.size());
+    text_.assign(text);
+  }
+  // Room for `size` characters, so that appending up to there never leaves a copy behind in freed memory.
+  void Reserve(std::size_t size) {
+    if (size <= text_.capacity()) return;
+    BasicSecret grown;
+    grown.text_.reserve(size);
+    grown.text_.assign(text_);
+    *this = std::move(grown);
+  }
+  void Append(Char c) {
+    if (text_.size() == text_.capacity()) Reserve(text_.capacity() * 2 + 16);
+    text_.push_back(c);
+  }
+  void Wipe() { WipeString(text_); }
+  const std::basic_string<Char>& str() const { return text_; }
+  const Char* c_str() const { return text_.c_str(); }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+
+ private:
+  std::basic_string<Char> text_;
+};
+
+using SecretText = BasicSecret<wchar_t>;  // in memory
+using SecretAnsi = BasicSecret<char>;     // in the ANSI code page, as the client receives it
+
+}  // namespace platform

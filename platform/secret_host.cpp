@@ -2,9 +2,8 @@
 #include "platform/secret.h"
 
 namespace platform {
-void WipeSecret(std::string& secret) {
-  volatile char* bytes = secret.data();
-  for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-  secret.clear();
+void WipeMemory(void* data, std::size_t size) {
+  volatile unsigned char* bytes = static_cast<unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
 }
 }  // namespace platform

@@ -3,8 +3,5 @@
 #include <windows.h>
 
 namespace platform {
-void WipeSecret(std::string& secret) {
-  SecureZeroMemory(secret.data(), secret.size());
-  secret.clear();
-}
+void WipeMemory(void* data, std::size_t size) { SecureZeroMemory(data, size); }
 }  // namespace platform

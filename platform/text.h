@@ -13,6 +13,8 @@ std::string ToAnsi(std::wstring_view text);
 std::wstring FromAnsi(std::string_view bytes);
 // Like FromAnsi, but nothing when the bytes are not valid in the code page.
 std::optional<std::wstring> FromAnsiStrict(std::string_view bytes);
+// Whether `byte` opens a double-byte character in the ANSI code page (Shift_JIS 0x81-0x9F, 0xE0-0xFC).
+bool IsLeadByte(char byte);
 // The ANSI code page in force (932 on the systems the program is made for; the host build always uses 932).
 unsigned AnsiCodePage();
 

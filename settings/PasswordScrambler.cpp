@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/ansi_code.h"
+#include "platform/secret.h"
 
 namespace {
 
@@ -81,7 +82,9 @@ std::optional<std::wstring> EncodePassword(std::wstring_view text) {
 
 std::wstring DecodePassword(std::wstring_view text) {
   const std::wstring s = RemoveSpaces(RemoveLineBreaks(text));
-  std::wstring result;
+  // The clear text is built in place, never moved, and wiped when it goes; the caller gets its own copy.
+  platform::SecretText result;
+  result.Reserve(s.size());
   // The search for the next piece starts one past the current one, so its own "&H" stays inside it; a last
   // single character is never a piece.
   for (size_t start = 0; start + 1 < s.size();) {
@@ -92,10 +95,10 @@ std::wstring DecodePassword(std::wstring_view text) {
     const auto code = static_cast<std::uint16_t>(*number - kScramblingOffset);
     const std::optional<wchar_t> character = platform::CharacterOfAnsiCode(code);
     if (!character) return std::wstring(text);
-    result += *character;
+    result.Append(*character);
     start = next;
   }
-  return result;
+  return result.str();
 }
 
 std::wstring RemoveLineBreaks(std::wstring_view text) { return Remove(text, L"\r\n"); }

@@ -4,6 +4,9 @@
 //   (b) the same with one retry (the client answers "満員で接続できません" once)
 //   (c) round trips of SendMessageTimeout(WM_NULL) from another thread to a window of the engine's thread,
 //       during the runs of (b), a run that waits on a pending attempt, and a run that starts the client
+//   (d) while the client hangs in its handler for 5 s: the longest gap between two posted probe messages that the
+//       engine's thread takes, and the time from a posted click on 中断 (a posted message whose handler calls
+//       Interruption, as the abort button's does) to LoginAbort
 #include <windows.h>
 
 #include <algorithm>
@@ -47,12 +50,14 @@ class PacedPlatform final : public platform::LoginPlatform {
   platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
   bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
   void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
-  platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) override {
+  platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,
+                            const std::function<bool()>& abandon) override {
     const double start = NowMs();
-    const platform::SendResult result = real_.Send(w, m, wp, lp);
+    const platform::SendResult result = real_.Send(w, m, wp, lp, abandon);
     sendingMs += NowMs() - start;
     return result;
   }
+  bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
   }
@@ -195,9 +200,67 @@ void ReportAnswers(const char* name, std::vector<double> answers) {
               answers[answers.size() / 2], answers[p99], answers.back());
 }
 
+// What the window of the engine's thread does with the posted messages of (d).
+constexpr UINT kProbe = WM_APP;
+constexpr UINT kAbortClick = WM_APP + 1;
+std::vector<double> probesTaken;
+clsLogin* abortTarget = nullptr;
+
+LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kProbe) probesTaken.push_back(NowMs());
+  if (message == kAbortClick && abortTarget) abortTarget->Interruption();
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// (d): a run against a client that hangs 5 s in its handler of the connect press.
+void HungClient(PacedPlatform& platform, HWND window) {
+  const auto client = StandinProcess::Start("press hang 5\n");
+  if (!client || !client->ConnectDialog() || !client->WaitForIdle()) {
+    std::printf("the stand-in client did not start\n");
+    return;
+  }
+  const std::shared_ptr<clsLogin> engine = std::make_shared<clsLogin>(platform);
+  login_test::RecordingOwner owner(*engine);
+  engine->UserID(L"user01");
+  engine->Password(L"secret");
+  abortTarget = engine.get();
+  probesTaken.clear();
+  std::atomic<bool> posting{true};
+  std::atomic<double> clickPostedMs{0.0};
+  std::thread poster([&] {
+    const double start = NowMs();
+    bool clicked = false;
+    while (posting) {
+      PostMessageW(window, kProbe, 0, 0);
+      // Well inside the hang, which begins with the press about 0.2 s into the run.
+      if (!clicked && NowMs() - start >= 3000.0) {
+        clickPostedMs = NowMs();
+        PostMessageW(window, kAbortClick, 0, 0);
+        clicked = true;
+      }
+      Sleep(5);
+    }
+  });
+  const double start = NowMs();
+  engine->Login();
+  const double end = NowMs();
+  posting = false;
+  poster.join();
+  abortTarget = nullptr;
+  double longestGap = 0.0;
+  for (size_t i = 1; i < probesTaken.size(); ++i) {
+    longestGap = std::max(longestGap, probesTaken[i] - probesTaken[i - 1]);
+  }
+  std::printf("(d) client hanging 5 s: run %.0f ms ending %s; %zu probes taken, longest gap %.1f ms; "
+              "posted 中断 to LoginAbort %.1f ms\n",
+              end - start, owner.events.empty() ? "-" : owner.events.back().c_str(), probesTaken.size(), longestGap,
+              end - clickPostedMs.load());
+  client->Folder().WaitForLog("hang over", 10000);
+}
+
 HWND MakeWindow() {
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = BenchWindowProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"MirunoaBenchTarget";
   RegisterClassW(&windowClass);
@@ -228,6 +291,7 @@ int main() {
     const RunFigure run = TimedRun(platform, window, &starting);
     std::printf("start from the uninstall entry: %.0f ms (%s)\n", run.elapsedMs, run.events.back().c_str());
   }
+  HungClient(platform, window);
   ReportAnswers("(c) answer time, engine waiting on a pending attempt", waiting);
   ReportAnswers("(c) answer time, runs with a retry", retrying);
   ReportAnswers("(c) answer time, run that starts the client", starting);

@@ -5,7 +5,9 @@
 //   "focus dlg.1026"               a focus request
 //   "dlg.1026 keydown VK_UP"       a message to a control (keyup, down, up, setsel 0 -1, replacesel 0 <text>,
 //   "box close"                    gettext 250, close); "none <message>" for a message to no window,
-//                                  "denied <target> <message>" for one the system refused
+//                                  "denied <target> <message>" for one the system refused,
+//                                  "lost <target> <message>" for one that timed out, "abandoned <target>
+//                                  <message>" for one given up on a stop
 //   "start <file>"                 a program start
 //   "message <title>|<text>"       a message box (its icon and scope are kept in `messages`)
 // The tests' owner adds the engine's events ("LoginAgain", ...).
@@ -101,7 +103,16 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     }
   }
   void SetVisible(WindowHandle window, bool visible) { nodes_.at(window).visible = visible; }
-  void Elevate(ProcessId process) { processes_.at(process).elevated = true; }
+  void Elevate(ProcessId process) { processes_.at(process).elevated = processes_.at(process).refuses = true; }
+  // Refuses messages as the system does for a window on its way out, without higher rights.
+  void Refuse(ProcessId process, bool refuses = true) { processes_.at(process).refuses = refuses; }
+  // Busy in a handler: every message sent to the process waits until fake time `seconds`.
+  void BusyUntil(ProcessId process, double seconds) { processes_.at(process).busyUntilMs = Ms(seconds); }
+  // Busy in a handler for `seconds` from the message after the next `skipped` ones on.
+  void HangAtNextMessage(ProcessId process, double seconds, int skipped = 0) {
+    processes_.at(process).hangNextMs = Ms(seconds);
+    processes_.at(process).skipBeforeHang = skipped;
+  }
   WindowHandle Find(const std::string& name) const {
     for (const auto& [handle, node] : nodes_) {
       if (node.name == name && node.alive) return handle;
@@ -191,21 +202,49 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) trace.push_back("focus " + Name(window));
   }
-  platform::SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) override {
+  platform::SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                            const std::function<bool()>& abandon) override {
     const std::string what = Describe(message, wParam, lParam);
     const auto found = nodes_.find(window);
     if (found == nodes_.end() || !found->second.alive) {
       trace.push_back("none " + what);
       return {};
     }
-    Node& node = found->second;
-    if (processes_.at(node.process).elevated) {
+    Process& process = processes_.at(found->second.process);
+    if (process.refuses) {
       trace.push_back("denied " + Name(window) + " " + what);
       return {platform::Delivery::AccessDenied, 0};
     }
+    if (process.hangNextMs > 0 && process.skipBeforeHang-- <= 0) {
+      process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
+    }
+    // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound
+    // of 3 s, a quit request, or 100 ms after a stop was first seen.
+    const std::int64_t sentMs = nowMs_;
+    std::int64_t stopSeenMs = -1;
+    while (nowMs_ < process.busyUntilMs) {
+      if (nowMs_ - sentMs >= kSendBoundMs) {
+        trace.push_back("lost " + Name(window) + " " + what);
+        return {platform::Delivery::Lost, 0};
+      }
+      if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
+      if (quit_ || (stopSeenMs >= 0 && nowMs_ - stopSeenMs >= 100)) {
+        trace.push_back("abandoned " + Name(window) + " " + what);
+        return {platform::Delivery::Abandoned, 0};
+      }
+      RunDue(nowMs_ + 10);
+    }
+    const auto node = nodes_.find(window);
+    if (!node->second.alive) {
+      trace.push_back("none " + what);
+      return {};
+    }
     trace.push_back(Name(window) + " " + what);
-    return {platform::Delivery::Delivered, Handle(window, node, message, wParam, lParam)};
+    return {platform::Delivery::Delivered, Handle(window, node->second, message, wParam, lParam)};
+  }
+  bool RunsWithHigherRights(ProcessId process) override {
+    const auto found = processes_.find(process);
+    return found != processes_.end() && found->second.elevated;
   }
 
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
@@ -234,17 +273,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   bool WaitProcessingEvents(double seconds) override {
     const std::int64_t until = nowMs_ + Ms(seconds);
     trace.push_back("wait " + std::to_string(until - nowMs_));
-    while (!due_.empty() && due_.begin()->first <= until) {
-      const auto next = due_.begin();
-      nowMs_ = std::max(nowMs_, next->first);
-      std::function<void()> action = std::move(next->second);
-      due_.erase(next);
-      action();
-    }
-    nowMs_ = until;
-    // A run that would go on for ever under a fault is broken off (LoginRig::Run catches it) and fails the test.
-    waitedMs_ += Ms(seconds);
-    if (waitedMs_ > kLongestRunMs) throw RunawayRun{};
+    RunDue(until);
     return !quit_;
   }
   void ShowMessage(std::wstring_view text, std::wstring_view title, platform::MessageIcon icon,
@@ -260,6 +289,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     std::wstring image;
     bool runs = true;
     bool elevated = false;
+    bool refuses = false;
+    std::int64_t busyUntilMs = 0;
+    std::int64_t hangNextMs = 0;
+    int skipBeforeHang = 0;
   };
   struct Node {
     std::string name;
@@ -286,6 +319,22 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   };
 
   static std::int64_t Ms(double seconds) { return static_cast<std::int64_t>(seconds * 1000.0 + 0.5); }
+
+  // Moves the clock to `until`, doing what is due on the way.
+  void RunDue(std::int64_t until) {
+    const std::int64_t from = nowMs_;
+    while (!due_.empty() && due_.begin()->first <= until) {
+      const auto next = due_.begin();
+      nowMs_ = std::max(nowMs_, next->first);
+      std::function<void()> action = std::move(next->second);
+      due_.erase(next);
+      action();
+    }
+    // A run that would go on for ever under a fault is broken off (LoginRig::Run catches it) and fails the test.
+    waitedMs_ += until - from;
+    nowMs_ = std::max(nowMs_, until);
+    if (waitedMs_ > kLongestRunMs) throw RunawayRun{};
+  }
 
   WindowHandle AddWindow(ProcessId process, const std::string& name, std::wstring className, std::wstring title) {
     const auto handle = static_cast<WindowHandle>(nextHandle_++);
@@ -386,6 +435,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   std::uintptr_t nextHandle_ = 0x100;
   ProcessId nextProcess_ = 1000;
   static constexpr std::int64_t kLongestRunMs = 1'000'000;
+  static constexpr std::int64_t kSendBoundMs = 3000;
   std::int64_t nowMs_ = 0;
   std::int64_t waitedMs_ = 0;
   bool quit_ = false;

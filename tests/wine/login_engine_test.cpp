@@ -132,6 +132,19 @@ TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
   EXPECT_THAT(boxes.Seen(), IsEmpty());
 }
 
+// The press of connect does not arrive within the send's bound: the run cannot know what the client did with it,
+// presses nothing more and says so.
+TEST_F(LoginEngine, ClientThatDoesNotAnswerThePressIsReported) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が応答しません"));
+  EXPECT_EQ(client->Folder().CountInLog("button 1 down"), 1u);
+}
+
 TEST_F(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop) {
   const auto client = StandinProcess::Start("press pending\n");
   ASSERT_TRUE(client && client->ConnectDialog());
@@ -184,6 +197,51 @@ TEST_F(LoginEngine, SignedInClientIsLeftAlone) {
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
   EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|すでに接続しています"));
   EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
+}
+
+// Two copies of the client from two folders: the run stays with the one it filled, even when the other's dialog
+// comes to the top meanwhile; the other receives nothing.
+TEST_F(LoginEngine, SecondClientIsNeverTouched) {
+  const char* const scenario = "answer-delay 600\npress error 満員で接続できません\npress success\n";
+  const auto one = StandinProcess::Start(scenario);
+  const auto two = StandinProcess::Start(scenario);
+  ASSERT_TRUE(one && one->ConnectDialog() && one->WaitForIdle());
+  ASSERT_TRUE(two && two->ConnectDialog() && two->WaitForIdle());
+  // Once the run has pressed connect in one of them, the other's dialog goes to the top.
+  const StandinProcess* filled = nullptr;
+  const StandinProcess* other = nullptr;
+  const ThreadTimer raise(450, [&] {
+    filled = one->Folder().CountInLog("click 1") > 0 ? one.get() : two.get();
+    other = filled == one.get() ? two.get() : one.get();
+    SetWindowPos(other->ConnectDialog(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
+
+  engine->Login();
+
+  ASSERT_TRUE(filled && other);
+  EXPECT_THAT(owner.events, ElementsAre("LoginAgain running", "LoginComplete idle"));
+  EXPECT_THAT(filled->Log(), Contains("signed-in"));
+  EXPECT_EQ(filled->Folder().CountInLog("click 1"), 2u);
+  EXPECT_THAT(ReceivedLines(other->Log()), IsEmpty());
+}
+
+// A long Japanese text through the real WM_GETTEXT of 250 bytes: its cut ends on a whole character.
+TEST_F(LoginEngine, LongJapaneseErrorTextArrivesCutAtAWholeCharacter) {
+  std::wstring text = L"パスワード";
+  std::string scenario = "press error パスワード";  // the scenario is UTF-8
+  for (int i = 0; i < 150; ++i) {
+    text += L"違";
+    scenario += "違";
+  }
+  const auto client = StandinProcess::Start(scenario + "\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  const std::vector<std::wstring> seen = boxes.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].ends_with(L"\r\n\r\n" + text.substr(0, 124))) << "124 characters are 248 bytes";
 }
 
 }  // namespace

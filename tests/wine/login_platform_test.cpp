@@ -8,6 +8,10 @@
 #include "platform/text.h"
 #include "standin_process.h"
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace {
 
 using login_test::UninstallEntry;
@@ -16,6 +20,11 @@ using platform::WindowHandle;
 using standin_test::StandinProcess;
 
 WindowHandle Handle(HWND hwnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+platform::SendResult Send(WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam,
+                          const std::function<bool()>& abandon = [] { return false; }) {
+  return platform::SystemLoginPlatform().Send(window, message, wParam, lParam, abandon);
+}
 
 std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
@@ -53,32 +62,85 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   ASSERT_TRUE(client);
   const HWND dialog = client->ConnectDialog();
   ASSERT_TRUE(dialog);
-  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   const WindowHandle idBox = Handle(GetDlgItem(dialog, 100));
 
   const std::string text = platform::ToAnsi(L"東風荘");
-  EXPECT_EQ(windows.Send(idBox, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str())).delivery,
+  EXPECT_EQ(Send(idBox, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str())).delivery,
             Delivery::Delivered);
   char buffer[250] = {};
-  const platform::SendResult read = windows.Send(idBox, WM_GETTEXT, sizeof(buffer), reinterpret_cast<std::intptr_t>(buffer));
+  const platform::SendResult read = Send(idBox, WM_GETTEXT, sizeof(buffer), reinterpret_cast<std::intptr_t>(buffer));
   EXPECT_EQ(read.delivery, Delivery::Delivered);
   EXPECT_EQ(read.value, 6);
   EXPECT_EQ(std::string(buffer), text);
 
-  EXPECT_EQ(windows.Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::Lost);
+  EXPECT_EQ(Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::NoWindow);
   const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
-  ASSERT_EQ(windows.Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
+  ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
   // The client hangs in its handler for 8 s; the send gives up after its bound.
   const ULONGLONG before = GetTickCount64();
-  EXPECT_EQ(windows.Send(connect, WM_LBUTTONUP, 0, 0).delivery, Delivery::Lost);
+  EXPECT_EQ(Send(connect, WM_LBUTTONUP, 0, 0).delivery, Delivery::Lost);
   EXPECT_LT(GetTickCount64() - before, 6000u);
   client->Kill();
-  EXPECT_EQ(windows.Send(idBox, WM_NULL, 0, 0).delivery, Delivery::Lost) << "a vanished window";
+  EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::NoWindow) << "a vanished window";
+}
+
+// While the client hangs in its handler the program's thread goes on taking its posted messages, and a stop
+// ends the wait; the send given up later changes nothing here, and the link takes the next send.
+TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
+  const auto client = StandinProcess::Start("press hang 4\n");
+  ASSERT_TRUE(client);
+  const HWND dialog = client->ConnectDialog();
+  ASSERT_TRUE(dialog);
+  const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
+  ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
+
+  // A window of this thread that counts the posted messages it is handed.
+  static int taken = 0;
+  taken = 0;
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_APP) ++taken;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  };
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"MirunoaProbe";
+  RegisterClassW(&windowClass);
+  const HWND probe = CreateWindowW(L"MirunoaProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(probe);
+  std::atomic<bool> posting{true};
+  std::thread poster([&] {
+    while (posting) {
+      PostMessageW(probe, WM_APP, 0, 0);
+      Sleep(10);
+    }
+  });
+  const ULONGLONG before = GetTickCount64();
+  const platform::SendResult up =
+      Send(connect, WM_LBUTTONUP, 0, 0, [&] { return GetTickCount64() - before >= 1000; });
+  posting = false;
+  poster.join();
+  EXPECT_EQ(up.delivery, Delivery::Abandoned);
+  EXPECT_LT(GetTickCount64() - before, 3000u) << "the stop ended the wait, not the send's bound";
+  EXPECT_GT(taken, 20) << "posted messages were handled during the wait";
+  DestroyWindow(probe);
+
+  ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
+  EXPECT_EQ(Send(Handle(GetDlgItem(dialog, 100)), WM_NULL, 0, 0).delivery, Delivery::Delivered);
+}
+
+TEST(LoginPlatform, ClientOfTheSameUserHasNoHigherRights) {
+  const auto client = StandinProcess::Start("");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  EXPECT_FALSE(platform::SystemLoginPlatform().RunsWithHigherRights(client->Pid()));
 }
 
 TEST(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   EXPECT_EQ(windows.StartProgram(L"C:\\nowhere\\mj.exe"), nullptr);
+  // No program starts from a name this long; the system is not even asked.
+  for (const size_t folderLength : {size_t{260}, size_t{2000}, size_t{8000}, size_t{40000}}) {
+    EXPECT_EQ(windows.StartProgram(L"C:\\" + std::wstring(folderLength, L'a') + L"\\mj.exe"), nullptr);
+  }
 
   standin_test::StandinFolder folder("start busy 500\n");
   ASSERT_TRUE(folder.Ok());

@@ -90,8 +90,8 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
 }
 
 TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
-  // The client holds the first press of connect for two seconds: the run cannot end before.
-  StartBeside("start dialog\npress hang 2\n");
+  // The client holds the first press of connect for four seconds; the abort does not wait for it.
+  StartBeside("start dialog\npress hang 4\n");
   Connect();
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
   EXPECT_FALSE(IsWindowEnabled(HostList(main_)));
@@ -99,9 +99,8 @@ TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
   EXPECT_FALSE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));
   EXPECT_TRUE(IsWindowEnabled(Button(L"ｷｬﾝｾﾙ")));
   ASSERT_TRUE(standin_test::Send(Button(L"中断"), BM_CLICK, 0, 0));
-  Sleep(300);
-  EXPECT_TRUE(Button(L"中断")) << "the abort only asks the engine to stop";
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  EXPECT_EQ(standin_->Folder().CountInLog("hang over"), 0u) << "the run ended before the client's hang did";
   EXPECT_TRUE(IsWindowEnabled(HostList(main_)));
   EXPECT_TRUE(IsWindowEnabled(UserList(main_)));
   EXPECT_TRUE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));

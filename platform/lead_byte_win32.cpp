@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "platform/text.h"
+
+namespace platform {
+bool IsLeadByte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)) != FALSE; }
+}  // namespace platform

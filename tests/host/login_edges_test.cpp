@@ -1,0 +1,384 @@
+// The edges of a run: a client that is busy, refuses or goes away while the run waits on it, a second client,
+// a fill that did not arrive, and the places where the order of the engine's checks decides the outcome.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "login/ErrorText.h"
+#include "tests/host/login_rig.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
+const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
+
+// Actions that reached (or were meant for) the client after the first one that begins with `from`.
+std::vector<std::string> ActionsAfter(const LoginRig& rig, const std::string& from) {
+  const std::vector<std::string> actions = rig.fake.Actions();
+  const auto at =
+      std::find_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.starts_with(from); });
+  return at == actions.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, actions.end());
+}
+
+bool SentToClient(const std::string& action) {
+  return action.starts_with("dlg") || action.starts_with("box") || action.starts_with("lost ") ||
+         action.starts_with("abandoned ") || action.starts_with("denied ");
+}
+
+// A stop while a send waits on a client that hangs in its handler ends the run at once: the send is given up,
+// nothing more is sent, and the client's late answer changes nothing.
+TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&)> stop;
+    double stopAt;
+    double hangAt;  // the client hangs from its next message on: the fill at 0.2, the give-up press at 0.8
+    std::string abandoned;
+  };
+  const std::string firstKey = "abandoned dlg.1026 keydown VK_UP";
+  const std::vector<Case> cases = {
+      {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0, 0.15, firstKey},
+      {"close request", [](LoginRig& rig) { rig.engine->blnStop = true; }, 1.0, 0.15, firstKey},
+      {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0, 0.15, firstKey},
+      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, firstKey},
+      {"中断 during the give-up press", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.5, 0.7,
+       "abandoned dlg.2 down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+    rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 10.0); });
+    rig.fake.At(c.stopAt, [&] { c.stop(rig); });
+    double ended = 0.0;
+    rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+    rig.Run();
+    EXPECT_EQ(rig.owner.events.back(), "LoginAbort");
+    EXPECT_THAT(rig.fake.messages, IsEmpty());
+    EXPECT_LE(ended - std::max(c.stopAt, 0.2), 0.15) << "0.1 s for the client to answer after all, then the end";
+    EXPECT_THAT(rig.fake.Actions(), Contains(c.abandoned));
+    std::vector<std::string> later;
+    for (const std::string& action : ActionsAfter(rig, "abandoned ")) {
+      if (SentToClient(action)) later.push_back(action);
+    }
+    EXPECT_THAT(later, IsEmpty()) << "nothing is sent after the send in flight";
+  }
+}
+
+TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.BusyUntil(client, 2.0);
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginComplete"));
+  EXPECT_THAT(rig.fake.Actions(), Contains("dlg.1 up"));
+}
+
+// Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
+// connect is never pressed, and the user hears that the client does not answer.
+TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
+  // With server 2 the fill is 6 key messages up, 2 down, 2 to the ID box, 2 to the password box, then the press.
+  for (const int skipped : {0, 3, 8, 11}) {  // the first key, within the keys, the ID box, the password
+    SCOPED_TRACE(skipped);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, 60.0, skipped);
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
+    EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswer, "LoginAbort idle"));
+    ASSERT_EQ(rig.fake.messages.size(), 1u);
+    EXPECT_EQ(rig.fake.messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(rig.fake.messages[0].scope, platform::MessageScope::Program);
+  }
+}
+
+// The same holds for the give-up press of a retry and for the press of connect that follows it; a dialog that
+// goes away meanwhile is decided as gone.
+TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
+  struct Case {
+    const char* name;
+    double hangAt;  // fake time when the client starts hanging at its next message
+    bool dialogGoes;
+    std::string end;
+  };
+  // The box shows at 0.3, is read and closed at 0.6; the give-up press is at 0.8, the press again at 1.0.
+  const std::vector<Case> cases = {
+      {"give-up press lost", 0.65, false, kNoAnswer},
+      {"press again lost", 0.85, false, kNoAnswer},
+      {"give-up press lost, dialog on its way out", 0.65, true, "LoginComplete idle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 60.0); });
+    if (c.dialogGoes) rig.fake.At(c.hangAt + 4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    rig.Run();
+    EXPECT_EQ(rig.Tail(1).front(), c.dialogGoes ? c.end : "LoginAbort idle");
+    if (!c.dialogGoes) EXPECT_THAT(rig.fake.Actions(), Contains(c.end));
+    EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.1 up"), 1) << "connect was pressed once";
+  }
+}
+
+// A refused message is the administrator case only when the client's process is known to run with higher
+// rights; a dialog on its way out refuses too.
+TEST(LoginRefusedSend, IsHigherRightsOnlyWhenConfirmed) {
+  struct Case {
+    const char* name;
+    bool elevated;
+    bool processEnds;
+    std::string end;
+  };
+  const std::vector<Case> cases = {
+      {"dialog on its way out after a sign-in", false, false, "LoginComplete idle"},
+      {"dialog on its way out, client ending", false, true, "message ミルノア|東風荘が終了しました"},
+      {"client of higher rights", true, false, kElevated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(1);
+    const auto client = rig.fake.AddClient();
+    // Signed in at 0.9; the dialog takes 2 s to go and refuses messages meanwhile; the limit passes at 1.2.
+    rig.fake.answers.push_back([&] {
+      rig.fake.After(0.7, [&] {
+        c.elevated ? rig.fake.Elevate(client) : rig.fake.Refuse(client);
+        rig.fake.After(2.0, [&] {
+          rig.fake.Refuse(client, false);
+          if (c.processEnds) {
+            rig.fake.EndProcess(client);
+          } else {
+            rig.fake.Destroy(rig.fake.Find("dlg"));
+          }
+        });
+      });
+    });
+    rig.Run();
+    const std::vector<std::string> actions = rig.fake.Actions();
+    EXPECT_THAT(actions, Contains(c.end));
+    if (!c.elevated) EXPECT_THAT(actions, Not(Contains(kElevated)));
+    EXPECT_EQ(rig.owner.events.back(), c.end == "LoginComplete idle" ? "LoginComplete" : "LoginAbort");
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "dlg.1 up"), 1);
+  }
+}
+
+// Two clients: the run stays with the one whose dialog it found first, even when the other's dialog comes to the
+// top after the fill.
+TEST(LoginTwoClients, TheRunStaysWithTheClientItFilled) {
+  LoginRig rig;
+  const auto first = rig.fake.AddClient(L"C:\\Games\\MJ\\");
+  const auto second = rig.fake.AddProcess(L"D:\\Copy\\mj.exe");
+  rig.fake.AddMainWindow(second);
+  rig.fake.At(0.25, [&] { rig.fake.AddConnectDialog(second, "other"); });  // now topmost
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.2, first, L"満員で接続できません"));
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.ActionsOn("other"), IsEmpty());
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+  EXPECT_THAT(rig.fake.Actions(), Contains("dlg.2 up"));
+  EXPECT_NE(rig.fake.Find("other"), platform::WindowHandle::None);
+}
+
+TEST(LoginTwoClients, AnErrorBoxOfTheOtherClientIsNotTheRunsBox) {
+  LoginRig rig;
+  const auto second = rig.fake.AddProcess(L"D:\\Copy\\mj.exe");
+  rig.fake.AddMainWindow(second);
+  rig.fake.AddConnectDialog(second, "other");
+  const auto first = rig.fake.AddClient(L"C:\\Games\\MJ\\");  // topmost
+  rig.fake.At(0.5, [&] { rig.fake.ShowErrorBox(second, L"パスワードが違います", true, "otherbox"); });
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, first, L"満員で接続できません"));
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.ActionsOn("otherbox"), IsEmpty());
+  EXPECT_THAT(rig.ActionsOn("dlg."), Not(IsEmpty())) << "the topmost client at the start was filled";
+  EXPECT_THAT(rig.ActionsOn("other."), IsEmpty());
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+}
+
+// The time limit is looked at only while the dialog is there and shown, no fatal box was read and no stop was
+// asked.
+TEST(LoginTimeLimit, GivesWayToAFatalBoxAStopAndAGoneDialog) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&, platform::ProcessId)> setUp;
+    std::vector<std::string> events;
+  };
+  // The limit of 1 s first counts at the check of 1.2 s.
+  const std::vector<Case> cases = {
+      {"fatal box read in that pass",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(0.85, client, L"パスワードが違います"));
+       },
+       {"LoginAbort"}},
+      {"stop asked in that pass",
+       [](LoginRig& rig, platform::ProcessId) { rig.fake.At(1.1, [&rig] { rig.engine->Interruption(); }); },
+       {"LoginAbort"}},
+      {"dialog gone in that pass", [](LoginRig& rig, platform::ProcessId) {
+         rig.fake.answers.push_back(rig.fake.SignInAfter(0.9));
+       },
+       {"LoginComplete"}},
+      {"dialog hidden on its way out", [](LoginRig& rig, platform::ProcessId) {
+         rig.fake.answers.push_back([&rig] {
+           rig.fake.After(0.9, [&rig] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
+           rig.fake.After(2.9, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+         });
+       },
+       {"LoginComplete"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(1);
+    const auto client = rig.fake.AddClient();
+    c.setUp(rig, client);
+    rig.Run();
+    EXPECT_EQ(rig.owner.events, c.events);
+  }
+}
+
+// A client that makes its connect dialog anew after an error: each press goes to the dialog found just before it.
+TEST(LoginRebuiltDialog, PressesGoToTheDialogFoundJustBefore) {
+  struct Case {
+    const char* name;
+    double rebuildAt;  // the box is found at 0.4 and closed at 0.6, the give-up press is at 0.8, the press again at 1.0
+    std::vector<std::string> presses;
+  };
+  const std::vector<Case> cases = {
+      {"before the give-up press", 0.5, {"dlg.1 up", "dlg2.2 up", "dlg2.1 up"}},
+      {"before the press again", 0.9, {"dlg.1 up", "dlg.2 up", "dlg2.1 up"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+    rig.fake.answers.push_back([&rig] { rig.fake.After(0.1, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg2")); }); });
+    rig.fake.At(c.rebuildAt, [&rig, client] {
+      rig.fake.Destroy(rig.fake.Find("dlg"));
+      rig.fake.AddConnectDialog(client, "dlg2");
+    });
+    rig.Run();
+    std::vector<std::string> presses;
+    for (const std::string& action : rig.fake.Actions()) {
+      if (action.ends_with(" up") && !action.starts_with("box")) presses.push_back(action);
+    }
+    EXPECT_EQ(presses, c.presses);
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+  }
+}
+
+// The main window's exit waits for InProcess: it reads False while the engine's closing message is open, and
+// True while a refusal's message is open (the run ends after it).
+TEST(LoginClosingMessages, InProcessIsFalseDuringTheClosingMessageTrueDuringARefusal) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&)> setUp;
+    bool inProcess;
+  };
+  const std::vector<Case> cases = {
+      {"fatal box",
+       [](LoginRig& rig) {
+         const auto client = rig.fake.AddClient();
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"パスワードが違います"));
+       },
+       false},
+      {"client ended",
+       [](LoginRig& rig) {
+         const auto client = rig.fake.AddClient();
+         rig.fake.answers.push_back(
+             [&rig, client] { rig.fake.After(0.1, [&rig, client] { rig.fake.EndProcess(client); }); });
+       },
+       false},
+      {"higher rights", [](LoginRig& rig) { rig.fake.Elevate(rig.fake.AddClient()); }, false},
+      {"no answer",
+       [](LoginRig& rig) {
+         const auto client = rig.fake.AddClient();
+         rig.fake.BusyUntil(client, 100.0);
+       },
+       false},
+      {"signed in already", [](LoginRig& rig) { rig.fake.AddMainWindow(rig.fake.AddProcess(L"C:\\MJ\\mj.exe")); },
+       true},
+      {"no uninstall entry", [](LoginRig&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    c.setUp(rig);
+    std::vector<bool> seen;
+    rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { seen.push_back(rig.engine->InProcess()); };
+    rig.Run();
+    EXPECT_THAT(seen, ElementsAre(c.inProcess));
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+  }
+}
+
+TEST(LoginClosingMessages, HigherRightsAreReportedEvenWhenAStopWasAsked) {
+  LoginRig rig;
+  rig.fake.Elevate(rig.fake.AddClient());
+  rig.fake.At(0.1, [&] { rig.engine->Interruption(); });
+  rig.Run();
+  EXPECT_THAT(rig.Tail(2), ElementsAre(kElevated, "LoginAbort idle"));
+}
+
+TEST(LoginPassword, TheEnginesCopyIsWipedWhenTheRunEnds) {
+  LoginRig rig;
+  rig.fake.AddClient();
+  rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+  rig.Run();
+  EXPECT_THAT(rig.fake.Actions(), Contains("dlg.101 replacesel 0 秘密pw"));
+  EXPECT_EQ(rig.engine->Password(), L"");
+  EXPECT_EQ(rig.engine->UserID(), L"user01");
+}
+
+// The box's buffer as WM_GETTEXT leaves it: at most 249 bytes, never a half character at the cut.
+TEST(ErrorTextFromBuffer, CutsAtAWholeCharacter) {
+  const auto buffer = [](const std::wstring& text) {
+    std::string bytes = platform::ToAnsi(text).substr(0, 249);
+    bytes.resize(250, '\0');
+    return bytes;
+  };
+  const std::wstring kanji(200, L'満');  // two bytes each
+  struct Case {
+    std::string bytes;
+    std::intptr_t copied;
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {buffer(kanji), 249, kanji.substr(0, 124)},                          // the 125th character does not fit
+      {buffer(L"a" + kanji), 249, L"a" + kanji.substr(0, 124)},            // its second byte fits exactly
+      {buffer(L"パスワード"), 10, L"パスワード"},
+      {buffer(L"パスワード"), 9, L"パスワー"},                            // a count that ends inside a character
+      {std::string("\x83\x70\x83", 3) + std::string(247, '\0'), 3, L"パ"},  // a lead byte before the NUL
+      {std::string("\x83\x5c\x83", 3) + std::string(247, '\0'), 3, L"ソ"},  // a trail byte that looks like a lead
+      {buffer(L"abc"), 0, L""},
+      {buffer(L"abc"), -1, L""},
+      {buffer(L"abc"), 1000, L"abc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorTextFromBuffer(c.bytes, c.copied), c.text) << c.copied;
+  }
+}
+
+TEST(ErrorTextFromBuffer, LongJapaneseTextReachesTheFatalMessageWhole) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  const std::wstring text = L"パスワード" + std::wstring(150, L'違');
+  rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text));
+  rig.Run();
+  ASSERT_EQ(rig.fake.messages.size(), 1u);
+  EXPECT_TRUE(rig.fake.messages[0].text.ends_with(L"\r\n\r\n" + text.substr(0, 124)));
+}
+
+}  // namespace
