@@ -25,6 +25,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void Form_KeyUp(int keyCode, int shift) override;
   void Form_MouseUp(int button, int shift, int x, int y) override;
   bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void Form_EndSession() override;
 
   void cmdStart_Click();
   void cmdOption_Click();
@@ -41,8 +42,12 @@ class frmMain final : public platform::Form, private LoginEvents {
   void LoginAbort() override;
 
   void AddTrayIcon();
+  void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
   void FillAccountRows();
+  // The program's modal window in front of the main window (a dialog or a message box, which disable the main
+  // window), the main window itself when none of them can be found; null when no modal window is open.
+  HWND ModalWindow() const;
 
   platform::Frame Frame1;
   platform::ComboBox cboHost;
@@ -64,5 +69,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   bool blnExitPending = false;
   NOTIFYICONDATAA TrayIconData{};
   bool blnIconRemoved = false;  // from the first close request on, a restarted shell gets no icon again
+  bool blnCloseAfterStartUp = false;  // a close request came while the start-up was still running
+  bool blnSessionEnded = false;       // saved for the end of the session: no second save while Windows ends us
   const UINT TaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 };

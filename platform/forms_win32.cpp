@@ -5,6 +5,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/ui.h"
 #include "res/resource.h"
@@ -102,7 +103,8 @@ std::wstring ClipboardText(HWND window) {
   if (!OpenClipboard(window)) return text;
   if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
+      // The block need not end in a NUL: the text ends at the first NUL or at the block's end.
+      text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
       GlobalUnlock(data);
     }
   }
@@ -207,6 +209,11 @@ void TextBox::Notify(unsigned code) {
 }
 void TextBox::Select(int start, int length) {
   if (hwnd_) SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), start + length);
+}
+int TextBox::SelectedLength() const {
+  DWORD start = 0, end = 0;
+  if (hwnd_) SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
 }
 
 // Typed and composed characters and pastes pass the box's handlers before the edit control sees them.
@@ -631,8 +638,9 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       if (id == IDCANCEL) {
         if (form.cancel_ && form.cancel_->Enabled() && form.cancel_->Click) form.cancel_->Click();
       } else if (lParam == 0 && HIWORD(wParam) == 0) {
+        // A disabled entry's command never acts, whichever way it comes.
         MenuItem* item = form.MenuItemById(id);
-        if (item && item->Click) item->Click();
+        if (item && item->Enabled() && item->Click) item->Click();
       } else if (Control* control = form.ControlById(id)) {
         control->Notify(HIWORD(wParam));
       }
@@ -640,6 +648,12 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_CLOSE:
       form.Unload();
+      return true;
+    case WM_QUERYENDSESSION:
+      result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      if (wParam) form.Form_EndSession();
       return true;
     case WM_PAINT: {
       PAINTSTRUCT paint;
