@@ -45,6 +45,8 @@ class frmMain final : public platform::Form, private LoginEvents {
   void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
   void FillAccountRows();
+  // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
+  void SaveSettings();
   // The program's modal window in front of the main window (a dialog or a message box, which disable the main
   // window), the main window itself when none of them can be found; null when no modal window is open.
   HWND ModalWindow() const;

@@ -219,15 +219,17 @@ void frmMain::Form_QueryUnload(bool& cancel) {
     cancel = true;
     return;
   }
-  if (!blnSessionEnded) {
-    AppSettings.LastHost = cboHost.ListIndex();
-    AppSettings.LastUser = cboUser.ListIndex();
-    AppSettings.WindowX = Left();
-    AppSettings.WindowY = Top();
-    SaveConfig();
-  }
+  if (!blnSessionEnded) SaveSettings();
   Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
   blnIconRemoved = true;
+}
+
+void frmMain::SaveSettings() {
+  AppSettings.LastHost = cboHost.ListIndex();
+  AppSettings.LastUser = cboUser.ListIndex();
+  AppSettings.WindowX = Left();
+  AppSettings.WindowY = Top();
+  SaveConfig();
 }
 
 // A close during a run waits for the engine: it is asked to stop, and its LoginAbort closes the window again.
@@ -251,14 +253,16 @@ void frmMain::Form_Unload(bool& cancel) {
   }
 }
 
-// Sign-out or shutdown: the close runs at once, as for a close request, since Windows may end the process as soon
-// as this returns. A run is asked to stop and ends the program when it has; an open modal window goes as by its
-// close box, whose edits are not kept.
+// Sign-out or shutdown: Windows may end the process as soon as this returns, so the settings are saved now; the
+// close request (icon removal, a run asked to stop) follows at once, after the answer, which nothing holds up
+// (removing the icon inside it took Wine 2 s). An open modal window goes as by its close box, whose edits are
+// not kept, and the settings are not saved a second time while Windows may end the process mid-way.
 void frmMain::Form_EndSession() {
   if (!mLogin) return;
-  if (const HWND modal = ModalWindow(); modal && modal != Handle()) PostMessageW(modal, WM_CLOSE, 0, 0);
-  Unload();
+  SaveSettings();
   blnSessionEnded = true;
+  if (const HWND modal = ModalWindow(); modal && modal != Handle()) PostMessageW(modal, WM_CLOSE, 0, 0);
+  PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
 HWND frmMain::ModalWindow() const {

@@ -532,6 +532,9 @@ void Form::Close() {
   owner_ = nullptr;
   DestroyWindow(hwnd_);
   hiddenOwner_.reset();
+  // A form that goes inside a sent message (a click sent by another program, the end of the session) would
+  // leave its loop waiting for the next posted message: this one wakes it.
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 static RECT OuterFrame(HWND window) {

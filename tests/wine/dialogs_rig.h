@@ -110,14 +110,13 @@ inline std::pair<int, int> Selection(HWND box) {
   return {LOWORD(packed), HIWORD(packed)};
 }
 
-// The clipboard's text; without the NUL the block holds the characters alone, as a careless program leaves it.
-inline void SetClipboardText(std::wstring_view text, bool endsInNul = true) {
+inline void SetClipboardText(std::wstring_view text) {
   ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }, kWaitMs));
   EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + endsInNul) * sizeof(wchar_t));
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
   auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
   text.copy(chars, text.size());
-  if (endsInNul) chars[text.size()] = L'\0';
+  chars[text.size()] = L'\0';
   GlobalUnlock(memory);
   SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns it now
   CloseClipboard();

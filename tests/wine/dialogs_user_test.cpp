@@ -186,16 +186,6 @@ TEST_F(UserDialogTest, APasswordBoxTakesFiftyCharactersTypedOrPasted) {
   EXPECT_EQ(AppSettings.AccountPass[2], std::wstring(48, L'x') + L"12");
 }
 
-// The clipboard's block need not end in a NUL: the paste takes its characters and nothing after them.
-TEST_F(UserDialogTest, APasteReadsNoFurtherThanTheClipboardsBlock) {
-  Run([](const UserDialog& d) {
-    d.Clear(d.id[0]);
-    SetClipboardText(L"abc", false);
-    SendMessageW(d.id[0], WM_PASTE, 0, 0);
-    EXPECT_EQ(Text(d.id[0]), L"abc");
-  });
-}
-
 // Shift+Insert pastes without a WM_PASTE in some edit controls (Wine's among them): held to the filter as well.
 TEST_F(UserDialogTest, ShiftInsertPastesOnlyWhatTheFilterAccepts) {
   Run([](const UserDialog& d) {

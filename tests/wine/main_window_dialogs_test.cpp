@@ -110,13 +110,14 @@ TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
   const HWND dialog = Dialog(kUserTitle);
   ASSERT_TRUE(dialog);
 
-  // Another program's window covers the dialog; either click on the icon brings the dialog back over it.
+  // Another program's window takes the foreground; either click on the icon brings the dialog back in front.
   const platform::OwnedWindow cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700,
                                                     nullptr, nullptr, nullptr, nullptr));
   for (const UINT click : {WM_LBUTTONDOWN, WM_RBUTTONUP}) {
-    SetWindowPos(cover.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_TRUE(Above(cover.get(), dialog));
+    SetForegroundWindow(cover.get());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == cover.get(); }, kWaitMs));
     TrayMouse(main_, click);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kWaitMs)) << click;
     Settle(main_);
     EXPECT_TRUE(Above(dialog, cover.get())) << click;
     EXPECT_FALSE(program_->OpenMenu()) << click;

@@ -68,8 +68,8 @@ TEST_F(SessionEndTest, DuringARunTheSettingsAreSavedAtOnceAndTheProgramEndsWhenT
   folder_.Remove(L"config.ini");
   EndSession();
   ExpectChangesSaved();
-  EXPECT_FALSE(HasTrayIcon(main_));
   folder_.Remove(L"config.ini");
+  EXPECT_TRUE(WaitUntil([this] { return !HasTrayIcon(main_); }, kWaitMs));
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_FALSE(folder_.Exists(L"config.ini")) << "no second save while Windows may end the process";
   EXPECT_EQ(standin->Folder().CountInLog("signed-in"), 0u);
