@@ -48,6 +48,9 @@ TEST_F(SessionEndTest, AnIdleProgramSavesWhatTheUserChangedAndEnds) {
   dialogs_test::Type(dialog->name[1], L"二番");
   standin_test::Send(dialog->ok, BM_CLICK, 0, 0);
   ASSERT_TRUE(dialog->WaitUntilClosed());
+  // The rows are built again after the dialog: only then are the user's choices the last word.
+  ASSERT_TRUE(WaitUntil([this] { return ListText(UserList(main_), 1) == L"2: 二番"; }, kWaitMs));
+  Settle(main_);
   ChangeChoices();
   EndSession();
   EXPECT_EQ(program_->WaitForExit(), 0u);
