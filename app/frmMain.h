@@ -24,6 +24,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void Form_KeyUp(int keyCode, int shift) override;
   void Form_MouseUp(int button, int shift, int x, int y) override;
   bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void Form_EndSession() override;
 
   void cmdStart_Click();
   void cmdOption_Click();
@@ -40,8 +41,14 @@ class frmMain final : public platform::Form, private LoginEvents {
   void LoginAbort() override;
 
   void AddTrayIcon();
+  void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
   void FillAccountRows();
+  // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
+  void SaveSettings();
+  // The program's modal window in front of the main window (a dialog or a message box, which disable the main
+  // window), the main window itself when none of them can be found; null when no modal window is open.
+  platform::NativeWindow ModalWindow() const;
 
   platform::Frame Frame1;
   platform::ComboBox cboHost;
@@ -65,5 +72,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   struct TrayIcon;  // the shell's record of the icon
   std::unique_ptr<TrayIcon> TrayIconData;
   bool blnIconRemoved = false;  // from the first close request on, a restarted shell gets no icon again
-  const unsigned TaskbarCreated;  // the message a restarted shell sends
+  bool blnCloseAfterStartUp = false;  // a close request came while the start-up was still running
+  bool blnSessionEnded = false;       // saved for the end of the session: no second save while Windows ends us
+  const unsigned TaskbarCreated;      // the message a restarted shell sends
 };

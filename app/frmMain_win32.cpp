@@ -21,7 +21,15 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
+
+// In front of every window, then no longer always on top: the window stays in front without staying topmost.
+void BringToFront(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
 }
+
+HICON FormIcon(HWND form) { return reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, ICON_SMALL, 0)); }
+}  // namespace
 
 // Complete only here, where windows.h is: the window's header stays free of it.
 struct frmMain::TrayIcon : NOTIFYICONDATAA {};
@@ -109,7 +117,12 @@ void frmMain::Form_Load() {
   mLogin = NewLoginEngine();
   mLogin->SetOwner(this);
   StartupStep("lists filled, engine created");
-  if (switches.connect) PostMessageW(Handle(), kConnectAtStartMessage, 0, 0);
+  // Taken now that there are settings to save and an engine to ask.
+  if (blnCloseAfterStartUp) {
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+  } else if (switches.connect) {
+    PostMessageW(Handle(), kConnectAtStartMessage, 0, 0);
+  }
 }
 
 void frmMain::CenterForm() {
@@ -129,14 +142,21 @@ void frmMain::FillAccountRows() {
 void frmMain::cmdStart_Click() { mnuConnect_Click(); }
 void frmMain::cmdOption_Click() { mnuConfig_Click(); }
 void frmMain::cmdExit_Click() { Unload(); }
-void frmMain::mnuQuit_Click() { Unload(); }
 
-void frmMain::mnuAbout_Click() { ShowAboutDialog(*this); }
+// No command acts behind a modal window of the program: it would work on settings the window is still editing.
+void frmMain::mnuQuit_Click() {
+  if (!ModalWindow()) Unload();
+}
+
+void frmMain::mnuAbout_Click() {
+  if (!ModalWindow()) ShowAboutDialog(*this);
+}
 
 void frmMain::mnuVersion_Click() { mnuAbout_Click(); }
 
 // Connect, or abort the run in progress: the button's caption is the run state.
 void frmMain::mnuConnect_Click() {
+  if (ModalWindow()) return;
   if (cmdStart.Caption() != kIdleCaption) {
     mLogin->Interruption();
     return;
@@ -166,6 +186,7 @@ void frmMain::mnuConnect_Click() {
 
 // Also during a run (Ctrl+O, the pop-up entry): the modal dialog holds the engine's loop until it closes.
 void frmMain::mnuConfig_Click() {
+  if (ModalWindow()) return;
   const int chosen = cboUser.ListIndex();
   ShowUserDialog(*this);
   FillAccountRows();
@@ -186,7 +207,10 @@ void frmMain::Form_KeyUp(int keyCode, int shift) {
   }
 }
 
-void frmMain::Form_Paint() { KeepOnScreen(*this); }
+void frmMain::Form_Paint() {
+  KeepOnScreen(*this);
+  RefreshTrayIcon();
+}
 void frmMain::Form_MouseUp(int, int, int, int) { KeepOnScreen(*this); }
 
 // ---- the engine's events ----
@@ -220,14 +244,25 @@ void frmMain::LoginAbort() {
 
 // ---- exit ----
 
-void frmMain::Form_QueryUnload(bool&) {
+void frmMain::Form_QueryUnload(bool& cancel) {
+  // Before the engine exists the start-up is still running (the older-settings notice is open): nothing is
+  // loaded yet that could be saved.
+  if (!mLogin) {
+    blnCloseAfterStartUp = true;
+    cancel = true;
+    return;
+  }
+  if (!blnSessionEnded) SaveSettings();
+  Shell_NotifyIconA(NIM_DELETE, TrayIconData.get());
+  blnIconRemoved = true;
+}
+
+void frmMain::SaveSettings() {
   AppSettings.LastHost = cboHost.ListIndex();
   AppSettings.LastUser = cboUser.ListIndex();
   AppSettings.WindowX = Left();
   AppSettings.WindowY = Top();
   SaveConfig();
-  Shell_NotifyIconA(NIM_DELETE, TrayIconData.get());
-  blnIconRemoved = true;
 }
 
 // A close during a run waits for the engine: it is asked to stop, and its LoginAbort closes the window again.
@@ -251,6 +286,29 @@ void frmMain::Form_Unload(bool& cancel) {
   }
 }
 
+// Sign-out or shutdown: Windows may end the process as soon as this returns, so the settings are saved now; the
+// close request (icon removal, a run asked to stop) follows at once, after the answer, which nothing holds up
+// (removing the icon inside it took Wine 2 s). An open modal window goes as by its close box, whose edits are
+// not kept, and the settings are not saved a second time while Windows may end the process mid-way.
+void frmMain::Form_EndSession() {
+  if (!mLogin) return;
+  SaveSettings();
+  blnSessionEnded = true;
+  if (const HWND modal = ModalWindow(); modal && modal != Handle()) PostMessageW(modal, WM_CLOSE, 0, 0);
+  PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+platform::NativeWindow frmMain::ModalWindow() const {
+  if (!Handle() || IsWindowEnabled(Handle())) return nullptr;
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window != Handle() && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+        IsWindowVisible(window) && IsWindowEnabled(window)) {
+      return window;
+    }
+  }
+  return Handle();
+}
+
 // ---- the notification-area icon ----
 
 void frmMain::AddTrayIcon() {
@@ -259,7 +317,7 @@ void frmMain::AddTrayIcon() {
   TrayIconData->uID = kTrayIconId;
   TrayIconData->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   TrayIconData->uCallbackMessage = kTrayIconMessage;
-  TrayIconData->hIcon = reinterpret_cast<HICON>(SendMessageW(Handle(), WM_GETICON, ICON_SMALL, 0));
+  TrayIconData->hIcon = FormIcon(Handle());
   const std::string tip = platform::ToAnsi(kApplicationTitle);
   std::fill(std::begin(TrayIconData->szTip), std::end(TrayIconData->szTip), ' ');
   tip.copy(TrayIconData->szTip, sizeof TrayIconData->szTip - 1);
@@ -280,19 +338,39 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
   }
   if (message == TaskbarCreated) {
     // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
-    if (!blnIconRemoved) Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
+    if (TrayIconData->hWnd && !blnIconRemoved) {
+      TrayIconData->hIcon = FormIcon(Handle());
+      Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
+    }
     return true;
   }
   return false;
 }
 
+// The form makes its icons afresh when the DPI changes, and repaints: the notification area then shows the new one.
+void frmMain::RefreshTrayIcon() {
+  const HICON icon = FormIcon(Handle());
+  if (!TrayIconData->hWnd || blnIconRemoved || icon == TrayIconData->hIcon) return;
+  TrayIconData->hIcon = icon;
+  Shell_NotifyIconA(NIM_MODIFY, TrayIconData.get());
+}
+
 void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
-  switch (TrayIconAction(mouseMessage)) {
+  const TrayAction action = TrayIconAction(mouseMessage);
+  // While a modal window is open, either click brings it to the front, over the main window, and nothing else.
+  if (const HWND modal = ModalWindow(); modal && action != TrayAction::None) {
+    Restore();
+    BringToFront(Handle());
+    if (modal != Handle()) {
+      BringToFront(modal);
+      SetForegroundWindow(modal);
+    }
+    return;
+  }
+  switch (action) {
     case TrayAction::BringToFront:
       Restore();
-      // In front of every window, then no longer always on top: the window stays in front without staying topmost.
-      SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-      SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+      BringToFront(Handle());
       break;
     case TrayAction::ShowMenu:
       ShowPopup(mnuTray);

@@ -1,5 +1,7 @@
 #include "dialogs/KeyFilter.h"
 
+#include <algorithm>
+
 #include "platform/ui.h"
 #include "settings/AppSettings.h"
 
@@ -20,6 +22,12 @@ wchar_t FilterTypedKey(wchar_t typed, std::wstring_view keys) {
     return 0;
   }
   return FilterKeyAscii(code) == 0 ? L'\0' : typed;
+}
+
+size_t RoomLeft(int limit, int length, int selected) {
+  if (limit <= 0) return std::wstring::npos;
+  const int kept = length - std::clamp(selected, 0, length);
+  return kept < limit ? static_cast<size_t>(limit - kept) : 0;
 }
 
 std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped) {

@@ -25,6 +25,10 @@ std::int16_t FilterKeyAscii(std::int16_t code);
 // the box never holds a character other than the one the filter passed.
 wchar_t FilterTypedKey(wchar_t typed, std::wstring_view keys);
 
+// How many more characters a box of at most `limit` characters (0: no limit) takes while it holds `length`
+// characters, `selected` of which typing or a paste would replace.
+size_t RoomLeft(int limit, int length, int selected);
+
 // Text pasted into a filtered box keeps only the characters that `allowed` holds, so a paste cannot slip past
 // the filter. Sets `dropped` when anything was removed.
 std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+// The seconds box takes two digits at most.
+inline constexpr int kTimeOutSecondsLength = 2;
 // What an empty seconds box counts as.
 inline constexpr std::int32_t kEmptyTimeOutSeconds = 30;
 

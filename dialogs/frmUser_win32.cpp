@@ -6,6 +6,7 @@
 #include "dialogs/TimeOutSeconds.h"
 #include "platform/secret.h"
 #include "platform/ui.h"
+#include "settings/PasswordScrambler.h"
 
 namespace {
 
@@ -23,22 +24,36 @@ frmUser::frmUser(platform::Form& owner) : owner_(owner) {
   for (int r = 0; r < kAccountCount; ++r) {
     for (platform::TextBox* box : {&txtUserName[r], &txtUserID[r], &txtUserPassword[r]}) SelectAllOnEntry(*box);
     // The sets are read at each key: Load assigns them afresh.
-    FilterBox(txtUserID[r], AppSettings.IDKeys);
-    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys);
+    FilterBox(txtUserID[r], AppSettings.IDKeys, 0);
+    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys, kMaxPasswordLength);
   }
   SelectAllOnEntry(txtTimeOut);
-  FilterBox(txtTimeOut, kSecondsKeys);
+  FilterBox(txtTimeOut, kSecondsKeys, kTimeOutSecondsLength);
   txtTimeOut.LostFocus = [this] { txtTimeOut_LostFocus(); };
   chkTimeout.Click = [this] { chkTimeout_Click(); };
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
-void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys) {
-  box.KeyPress = [&keys](wchar_t& key) { key = FilterTypedKey(key, keys); };
-  box.Paste = [&keys](std::wstring& text) {
+void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys, int limit) {
+  const auto room = [&box, limit] {
+    return RoomLeft(limit, static_cast<int>(box.Text().size()), box.SelectedLength());
+  };
+  box.KeyPress = [&keys, room](wchar_t& key) {
+    key = FilterTypedKey(key, keys);
+    // Backspace and Enter insert nothing; any other accepted character needs room.
+    if (key != L'\0' && key != L'\b' && key != L'\r' && room() == 0) {
+      platform::Beep();
+      key = L'\0';
+    }
+  };
+  box.Paste = [&keys, room](std::wstring& text) {
     bool dropped = false;
     text = FilterPastedText(text, keys, dropped);
+    if (text.size() > room()) {
+      text.resize(room());
+      dropped = true;
+    }
     if (dropped) platform::Beep();
   };
 }
@@ -61,11 +76,12 @@ platform::FormLayout frmUser::Layout() {
     controls.push_back({lblUserNumber[r], kNumbers[r], {240, top, 255, 270}, kBorder, &Frame1});
     controls.push_back({txtUserName[r], L"", {480, top, 1215, 270}, 0, &Frame1});
     controls.push_back({txtUserID[r], L"", {1680, top, 735, 270}, kNoInputMethod, &Frame1});
-    controls.push_back({txtUserPassword[r], L"", {2400, top, 1455, 270}, kPassword | kNoInputMethod, &Frame1});
+    controls.push_back(
+        {txtUserPassword[r], L"", {2400, top, 1455, 270}, kPassword | kNoInputMethod, &Frame1, kMaxPasswordLength});
   }
   controls.push_back({Frame2, L"ﾀｲﾑｱｳﾄ", {120, 2280, 4095, 855}});
   controls.push_back({chkTimeout, L"指定時間でﾘﾄﾗｲする   ", {240, 360, 2115, 255}, 0, &Frame2});
-  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, kNoInputMethod, &Frame2, 2});
+  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, kNoInputMethod, &Frame2, kTimeOutSecondsLength});
   controls.push_back({Label1, L"秒", {2900, 422, 375, 255}, 0, &Frame2});
   controls.push_back({cmdOK, L"OK", {1800, 3360, 1095, 375}, kDefault});
   controls.push_back({cmdCancel, L"ｷｬﾝｾﾙ", {3120, 3360, 1095, 375}});

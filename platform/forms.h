@@ -125,6 +125,8 @@ class TextBox final : public Control {
   void Text(std::wstring_view text) { Caption(text); }
   // Selects `length` characters from `start`.
   void Select(int start, int length);
+  // How many characters are selected (typing or a paste replaces them).
+  int SelectedLength() const;
   // Each typed character, before the box inserts it, also those composed by an input method; setting it
   // to 0 drops it.
   std::function<void(wchar_t& key)> KeyPress;
@@ -328,6 +330,9 @@ class Form {
   virtual void Form_KeyUp(int keyCode, int shift) { (void)keyCode, (void)shift; }
   // x and y in twips from the client area's top-left corner.
   virtual void Form_MouseUp(int button, int shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
+  // Windows is ending the session (sign-out, shutdown): the process may be ended as soon as this returns. The
+  // form never holds the session up: the question before is always answered yes.
+  virtual void Form_EndSession() {}
   // Any other window message (private messages, registered messages); true when handled.
   virtual bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     (void)message, (void)wParam, (void)lParam;

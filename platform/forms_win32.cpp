@@ -5,6 +5,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/dpi_win32.h"
 #include "platform/handle_win32.h"
@@ -44,7 +45,8 @@ std::wstring ClipboardText(HWND window) {
   if (!OpenClipboard(window)) return text;
   if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
+      // The block need not end in a NUL: the text ends at the first NUL or at the block's end.
+      text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
       GlobalUnlock(data);
     }
   }
@@ -149,6 +151,11 @@ void TextBox::Notify(unsigned code) {
 }
 void TextBox::Select(int start, int length) {
   if (hwnd_) SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), start + length);
+}
+int TextBox::SelectedLength() const {
+  DWORD start = 0, end = 0;
+  if (hwnd_) SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
 }
 
 // Typed and composed characters and pastes pass the box's handlers before the edit control sees them.
@@ -461,6 +468,9 @@ void Form::Close() {
   owner_ = nullptr;
   DestroyWindow(hwnd_);
   hiddenOwner_.reset();
+  // A form that goes inside a sent message (a click sent by another program, the end of the session) would
+  // leave its loop waiting for the next posted message: this one wakes it.
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 static RECT OuterFrame(HWND window) {
@@ -578,8 +588,9 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       if (id == IDCANCEL) {
         if (form.cancel_ && form.cancel_->Enabled()) form.cancel_->Notify(BN_CLICKED);
       } else if (lParam == 0 && HIWORD(wParam) == 0) {  // no control window and code 0: a menu command
+        // A disabled entry's command never acts, whichever way it comes.
         MenuItem* item = form.MenuItemById(id);
-        if (item && item->Click) item->Click();
+        if (item && item->Enabled() && item->Click) item->Click();
       } else if (Control* control = form.ControlById(id)) {
         control->Notify(HIWORD(wParam));
       }
@@ -587,6 +598,12 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_CLOSE:
       form.Unload();
+      return true;
+    case WM_QUERYENDSESSION:
+      result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      if (wParam) form.Form_EndSession();
       return true;
     case WM_PAINT: {
       PAINTSTRUCT paint;

@@ -5,7 +5,8 @@
 #include "settings/SettingsStore.h"
 
 void MigrateOldConfig() {
-  if (platform::FileExists(SettingsFilePath(L"config.ini"))) return;
+  // Where no "config.ini" can be written, a conversion would announce itself again at every start.
+  if (!SettingsFolderKeepsSettings() || platform::FileExists(SettingsFilePath(L"config.ini"))) return;
   const std::wstring old_file = SettingsFilePath(L"kavren.ini");
   if (!platform::FileExists(old_file)) return;
   // Announcing a conversion that cannot happen would only repeat at every start.

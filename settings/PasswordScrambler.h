@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The longest password whose scrambled form fits in the 254 bytes a read of the settings file returns: a letter or
+// a digit takes five ("&H" and three digits). A longer one would come back cut, and then not decode at all.
+inline constexpr int kMaxPasswordLength = 50;
+
 // Nothing at all for the empty password: the settings file stores that by removing the password key.
 std::optional<std::wstring> EncodePassword(std::wstring_view text);
 // The clear text of a scrambled form; the argument itself, unchanged, when it is no scrambled form that decodes

@@ -21,3 +21,7 @@ std::wstring TextOfValueBuffer(std::string_view buffer);
 void SetSettingsFolder(std::wstring folder);
 // The absolute path of the settings file `name` in that folder.
 std::wstring SettingsFilePath(std::wstring_view name);
+// Whether that folder can keep settings: the profile functions take ANSI paths, and a folder whose name the code
+// page cannot spell, not even by its short form, has none that reaches it. Such a folder loads the defaults, and
+// nothing is ever written there.
+bool SettingsFolderKeepsSettings();

@@ -14,18 +14,38 @@ namespace {
 
 std::wstring g_folder;
 
+// The file being read; nothing when the folder has no ANSI spelling, which then reads as a missing file.
+using ReadFrom = std::optional<std::string>;
+
 std::string Key(const char* word, int number) { return word + std::to_string(number); }
 
-std::wstring ReadText(const std::string& file, const std::string& key) {
+std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
+
+// The settings file `name` spelled as the ANSI profile functions must be given it; nothing when the code page cannot
+// spell the folder, not even by its short form (Windows would swap a character for a look-alike and reach another
+// path).
+std::optional<std::string> AnsiSettingsFile(std::wstring_view name) {
+  const std::optional<std::string> folder = platform::ExactAnsiPath(SettingsFolder());
+  if (!folder) return std::nullopt;
+  return *folder + "\\" + platform::ToAnsi(name);
+}
+
+int ReadNumber(const ReadFrom& file, const char* section, const char* key, int fallback) {
+  return file ? platform::ProfileReadInt(*file, section, key, fallback) : fallback;
+}
+
+std::wstring ReadText(const ReadFrom& file, const std::string& key) {
+  if (!file) return {};
   std::string buffer(kTextValueBytes, ' ');
-  platform::ProfileReadString(file, "Users", key, "", buffer);
+  platform::ProfileReadString(*file, "Users", key, "", buffer);
   return TextOfValueBuffer(buffer);
 }
 
 // A 6-byte buffer: five bytes of the value at most, of which the first four decide.
-bool ReadFlag(const std::string& file) {
+bool ReadFlag(const ReadFrom& file) {
+  if (!file) return false;
   std::string buffer(6, '\0');
-  platform::ProfileReadString(file, "TimeOut", "TimeOutFlag", "FALSE", buffer);
+  platform::ProfileReadString(*file, "TimeOut", "TimeOutFlag", "FALSE", buffer);
   return ascii_case::StartsWith(platform::FromAnsi(buffer.c_str()), L"TRUE");
 }
 
@@ -60,18 +80,18 @@ bool WriteAll(const std::string& file) {
 
 void SetSettingsFolder(std::wstring folder) { g_folder = std::move(folder); }
 
-std::wstring SettingsFilePath(std::wstring_view name) {
-  return (g_folder.empty() ? platform::AppDirectory() : g_folder) + L"\\" + std::wstring(name);
-}
+std::wstring SettingsFilePath(std::wstring_view name) { return SettingsFolder() + L"\\" + std::wstring(name); }
+
+bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_value(); }
 
 void LoadConfig() {
-  const std::string file = platform::ToAnsi(SettingsFilePath(L"config.ini"));
-  AppSettings.TimeOutSec = platform::ProfileReadInt(file, "TimeOut", "TimeOutSec", 20);
+  const ReadFrom file = AnsiSettingsFile(L"config.ini");
+  AppSettings.TimeOutSec = ReadNumber(file, "TimeOut", "TimeOutSec", 20);
   AppSettings.TimeOutFlag = ReadFlag(file);
-  AppSettings.LastHost = platform::ProfileReadInt(file, "LastConnect", "Host", 0);
-  AppSettings.LastUser = platform::ProfileReadInt(file, "LastConnect", "User", 0);
-  AppSettings.WindowX = platform::ProfileReadInt(file, "WindowPosition", "X", 0);
-  AppSettings.WindowY = platform::ProfileReadInt(file, "WindowPosition", "Y", 0);
+  AppSettings.LastHost = ReadNumber(file, "LastConnect", "Host", 0);
+  AppSettings.LastUser = ReadNumber(file, "LastConnect", "User", 0);
+  AppSettings.WindowX = ReadNumber(file, "WindowPosition", "X", 0);
+  AppSettings.WindowY = ReadNumber(file, "WindowPosition", "Y", 0);
   for (int n = 1; n <= kAccountCount; ++n) {
     AppSettings.AccountName[n] = ReadText(file, Key("Name", n));
     AppSettings.AccountID[n] = ReadText(file, Key("ID", n));
@@ -80,6 +100,10 @@ void LoadConfig() {
 }
 
 void SaveConfig() {
-  platform::RewritePrivateFile(SettingsFilePath(L"config.ini"),
+  // Nothing is written where the profile functions would reach another file.
+  const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
+  if (!file) return;
+  // Spelled as the profile functions see it, so that the working copy beside it is spelled exactly too.
+  platform::RewritePrivateFile(platform::FromAnsi(*file),
                                [](const std::wstring& target) { return WriteAll(platform::ToAnsi(target)); });
 }

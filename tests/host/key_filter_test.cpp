@@ -2,6 +2,7 @@
 
 #include "dialogs/KeyFilter.h"
 #include "settings/AppSettings.h"
+#include "settings/PasswordScrambler.h"
 
 namespace platform {
 unsigned HostBeepCount();
@@ -88,6 +89,31 @@ TEST(FilterPastedText, KeepsOnlyAllowedCharacters) {
   EXPECT_TRUE(dropped);
   EXPECT_EQ(FilterPastedText(L"9x9", kDigitKeys, dropped), L"99");
   EXPECT_TRUE(dropped);
+}
+
+TEST(RoomLeft, CountsWhatTheBoxStillTakesWithTheSelectionReplaced) {
+  const struct {
+    int limit, length, selected;
+    size_t room;
+  } cases[] = {
+      {50, 0, 0, 50},   {50, 49, 0, 1},  {50, 50, 0, 0},  {50, 50, 1, 1}, {50, 50, 50, 50},
+      {50, 60, 0, 0},   // more than the limit already (set by the program): nothing more
+      {50, 10, 99, 50},  // a selection can never reach past the text
+      {2, 1, 0, 1},     {2, 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoomLeft(c.limit, c.length, c.selected), c.room) << c.limit << " " << c.length << " " << c.selected;
+  }
+  EXPECT_EQ(RoomLeft(0, 5000, 0), std::wstring::npos) << "no limit";
+}
+
+// The password boxes' limit: every password they let through, whatever its characters, comes back whole from the
+// settings file's value (254 bytes), and one character more would not.
+TEST(RoomLeft, ThePasswordLimitIsTheLongestThatTheSettingsFileHoldsWhole) {
+  for (const wchar_t c : kAccountKeys) {
+    EXPECT_LE(EncodePassword(std::wstring(kMaxPasswordLength, c))->size(), 254u) << static_cast<char>(c);
+  }
+  EXPECT_GT(EncodePassword(std::wstring(kMaxPasswordLength + 1, L'0'))->size(), 254u);
 }
 
 }  // namespace

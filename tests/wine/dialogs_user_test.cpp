@@ -158,6 +158,34 @@ TEST_F(UserDialogTest, FilteredBoxesKeepOnlyLettersAndDigitsWhateverWayTheyCome)
   EXPECT_EQ(AppSettings.TimeOutSec, 98);
 }
 
+// A password box takes 50 characters, typed or pasted: the longest whose scrambled form the settings file holds
+// whole. The ID boxes have no such bound.
+TEST_F(UserDialogTest, APasswordBoxTakesFiftyCharactersTypedOrPasted) {
+  const std::wstring fifty = std::wstring(25, L'a') + std::wstring(25, L'9');
+  Run([&](const UserDialog& d) {
+    EXPECT_EQ(SendMessageW(d.password[0], EM_GETLIMITTEXT, 0, 0), 50);
+    d.Clear(d.password[0]);
+    Type(d.password[0], fifty + L"b");
+    EXPECT_EQ(Text(d.password[0]), fifty) << "the 51st character refused";
+    // Typing over a selection replaces it, also in a full box.
+    SendMessageW(d.password[0], EM_SETSEL, 49, 50);
+    Type(d.password[0], L"Z");
+    EXPECT_EQ(Text(d.password[0]), fifty.substr(0, 49) + L"Z");
+    // A paste fills the room that is left, after the filter.
+    d.Clear(d.password[1]);
+    Type(d.password[1], std::wstring(48, L'x'));
+    SetClipboardText(L"1-2345");
+    SendMessageW(d.password[1], WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(d.password[1]), std::wstring(48, L'x') + L"12");
+    d.Clear(d.id[0]);
+    Type(d.id[0], std::wstring(60, L'i'));
+    EXPECT_EQ(Text(d.id[0]), std::wstring(60, L'i'));
+    SendMessageW(d.ok, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(AppSettings.AccountPass[1], fifty.substr(0, 49) + L"Z");
+  EXPECT_EQ(AppSettings.AccountPass[2], std::wstring(48, L'x') + L"12");
+}
+
 // Shift+Insert pastes without a WM_PASTE in some edit controls (Wine's among them): held to the filter as well.
 TEST_F(UserDialogTest, ShiftInsertPastesOnlyWhatTheFilterAccepts) {
   Run([](const UserDialog& d) {

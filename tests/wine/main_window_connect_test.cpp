@@ -124,8 +124,52 @@ TEST_F(ConnectTest, EveryRetryCountsAndTheCountHidesAtTheEndOfTheRun) {
   CloseByCancel();
 }
 
+// Connect reads the lists when it is pressed, not as they were at the start.
+TEST_F(ConnectTest, ConnectTakesTheListsCurrentChoice) {
+  standin_ = StandinProcess::Start("start dialog\npress success\n");
+  ASSERT_TRUE(standin_ && standin_->ConnectDialog());
+  Start(L"[LastConnect]\nHost=2\nUser=1\n[Users]\nID1=first01\nPassWord1=" + EncodePassword(L"pass01").value() +
+        L"\nID2=demo02\nPassWord2=" + EncodePassword(L"pass02").value() + L"\n");
+  standin_test::Send(HostList(main_), CB_SETCURSEL, 3, 0);
+  standin_test::Send(UserList(main_), CB_SETCURSEL, 0, 0);
+  Connect();
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  ASSERT_TRUE(standin_->WaitForLog("signed-in"));
+  EXPECT_EQ(standin_->Folder().CountInLog("first01"), 1u);
+  EXPECT_EQ(standin_->Folder().CountInLog("pass01"), 1u);
+  EXPECT_EQ(standin_->Folder().CountInLog("demo02"), 0u);
+  std::string lastServer;
+  for (const std::string& line : standin_->Folder().Log()) {
+    if (line.starts_with("server ")) lastServer = line;
+  }
+  EXPECT_EQ(lastServer, "server 3");
+  EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"3");
+  EXPECT_EQ(folder_.Setting("LastConnect", "User"), L"0");
+}
+
+// Each run counts its own retries: the first retry of the second run shows 1 again.
+TEST_F(ConnectTest, TheAttemptCountStartsAgainAtEachRun) {
+  StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error 満員で接続できません。\n"
+              "press pending\npress error 満員で接続できません。\n");
+  const auto shown = [this](const wchar_t* text) {
+    return WaitUntil(
+        [&] {
+          const HWND count = Control(main_, L"Static", text);
+          return count && IsWindowVisible(count);
+        },
+        kWaitMs);
+  };
+  for (const wchar_t* count : {L"試行回数 2", L"試行回数 1"}) {
+    Connect();
+    ASSERT_TRUE(shown(count)) << platform::ToAnsi(count);
+    Click(Button(L"中断"));
+    ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  }
+  CloseByCancel();
+}
+
 TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
-  StartBeside("start dialog\npress hang 2\n");
+  StartBeside("start dialog\npress hang 4\n");
   Connect();
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
   ASSERT_TRUE(HasTrayIcon(main_));
@@ -139,8 +183,19 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
                              Button(L"ｷｬﾝｾﾙ")}) {
     EXPECT_FALSE(IsWindowEnabled(control));
   }
+  EXPECT_TRUE(Button(L"中断")) << "the run is still going";
   EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2");
   EXPECT_FALSE(HasTrayIcon(main_));
+  // Every menu entry is disabled: none of their commands acts (a quit would save again at once).
+  folder_.Remove(L"config.ini");
+  for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
+                                MenuEntry::Config}) {
+    MenuCommand(main_, entry);
+  }
+  Settle(main_);
+  EXPECT_FALSE(standin_test::FindTopLevel(program_->Pid(), nullptr, L"ミルノアのﾊﾞｰｼﾞｮﾝ情報"));
+  EXPECT_FALSE(standin_test::FindTopLevel(program_->Pid(), nullptr, L"ﾕｰｻﾞｰ情報"));
+  EXPECT_FALSE(folder_.Exists(L"config.ini"));
   // A restarted shell does not get the icon back from a closing window.
   standin_test::Send(main_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_FALSE(HasTrayIcon(main_));

@@ -2,6 +2,7 @@
 // dialog, the About box from the pop-up menu, and the pop-up's connect entry after an abort.
 #include <gtest/gtest.h>
 
+#include "platform/forms.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 
@@ -80,6 +81,62 @@ TEST_F(DialogsTest, ThePopUpVersionEntryOpensTheAboutBox) {
   EXPECT_EQ(GetWindow(about, GW_OWNER), main_);
   standin_test::Send(Control(about, L"Button", L"OK"), BM_CLICK, 0, 0);
   ASSERT_TRUE(standin_test::WaitUntilGone(about));
+  CloseByCancel();
+}
+
+// The program's visible windows with this title.
+int CountShown(DWORD pid, const wchar_t* title) {
+  int count = 0;
+  for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, title)) != nullptr;) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == pid && IsWindowVisible(window)) ++count;
+  }
+  return count;
+}
+
+// While the user dialog is open nothing acts behind it: neither the icon (which brings the dialog to the front),
+// nor any of the five menu commands; the main window stays disabled until the dialog closes.
+TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
+  // An ID without a password: a connect that acted would show its message.
+  Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n");
+  // The commands' numbers act while no dialog is open.
+  MenuCommand(main_, MenuEntry::Version);
+  const HWND about = Dialog(L"ミルノアのﾊﾞｰｼﾞｮﾝ情報");
+  ASSERT_TRUE(about);
+  standin_test::Send(Control(about, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(standin_test::WaitUntilGone(about));
+  MenuCommand(main_, MenuEntry::Config);
+  const HWND dialog = Dialog(kUserTitle);
+  ASSERT_TRUE(dialog);
+
+  // Another program's window takes the foreground; either click on the icon brings the dialog back in front.
+  const platform::UniqueWindow cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700,
+                                                     nullptr, nullptr, nullptr, nullptr));
+  for (const UINT click : {WM_LBUTTONDOWN, WM_RBUTTONUP}) {
+    SetForegroundWindow(cover.get());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == cover.get(); }, kWaitMs));
+    TrayMouse(main_, click);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kWaitMs)) << click;
+    Settle(main_);
+    EXPECT_TRUE(Above(dialog, cover.get())) << click;
+    EXPECT_FALSE(program_->OpenMenu()) << click;
+  }
+  for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
+                                MenuEntry::Config}) {
+    MenuCommand(main_, entry);
+  }
+  Settle(main_);
+  EXPECT_EQ(CountShown(program_->Pid(), kUserTitle), 1);
+  EXPECT_EQ(CountShown(program_->Pid(), L"ミルノアのﾊﾞｰｼﾞｮﾝ情報"), 0);
+  EXPECT_FALSE(program_->ShownMessageBox());
+  EXPECT_EQ(program_->WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_FALSE(IsWindowEnabled(main_));
+  EXPECT_TRUE(Button(L"接続"));
+
+  standin_test::Send(Control(dialog, L"Button", L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(standin_test::WaitUntilGone(dialog));
+  EXPECT_TRUE(WaitUntil([this] { return IsWindowEnabled(main_) != FALSE; }, kWaitMs));
   CloseByCancel();
 }
 

@@ -39,14 +39,20 @@ class KeysTest : public ProgramTest {
     // An account without a password: the connect command answers with its message, and starts nothing.
     Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n");
     if (HasFatalFailure()) return;
-    SetForegroundWindow(main_);
-    // The keyboard reaches the program once its activation has put the focus on one of its controls.
+    // The keyboard reaches the program once its activation has put the focus on one of its controls. The windows
+    // of an earlier test's program can go late and hand the foreground to the desktop: the program must keep it.
     const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+    const auto focused = [&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      return GetGUIThreadInfo(thread, &info) && info.hwndActive == main_ && IsChild(main_, info.hwndFocus);
+    };
     ASSERT_TRUE(WaitUntil(
         [&] {
-          GUITHREADINFO info{};
-          info.cbSize = sizeof info;
-          return GetGUIThreadInfo(thread, &info) && info.hwndActive == main_ && IsChild(main_, info.hwndFocus);
+          SetForegroundWindow(main_);
+          if (!WaitUntil(focused, 1000)) return false;
+          Sleep(300);
+          return focused();
         },
         kWaitMs));
   }

@@ -19,21 +19,7 @@ class TrayTest : public ProgramTest {
     ShowWindow(main_, SW_MINIMIZE);
     ASSERT_TRUE(WaitUntil([this] { return IsIconic(main_) != FALSE; }, kWaitMs));
   }
-  // The program has handled everything sent and posted to it before.
-  void Settle() {
-    PostMessageW(main_, WM_NULL, 0, 0);
-    standin_test::Send(main_, WM_NULL, 0, 0);
-    Sleep(100);
-    standin_test::Send(main_, WM_NULL, 0, 0);
-  }
-  // Whether `upper` lies above `lower` in the order of the top-level windows.
-  static bool Above(HWND upper, HWND lower) {
-    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-      if (window == upper) return true;
-      if (window == lower) return false;
-    }
-    return false;
-  }
+  void Settle() { program_test::Settle(main_); }
 };
 
 TEST_F(TrayTest, TheIconIsThereFromStartUpAndGoneAfterTheClose) {

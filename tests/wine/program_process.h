@@ -129,6 +129,17 @@ class ProgramProcess {
         timeoutMs);
     return found && IsWindowVisible(found) && standin_test::Send(found, WM_NULL, 0, 0) ? found : nullptr;
   }
+  // The main window as soon as it exists, shown or not (its start-up may still be running).
+  HWND AnyMainWindow(DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = Find([](HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; });
+          return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+  }
   // A message box of the program with this title, once it shows its text.
   HWND MessageBox(std::wstring_view title, DWORD timeoutMs = kWaitMs) const {
     HWND found = nullptr;
@@ -230,6 +241,33 @@ inline bool HasTrayIcon(HWND main) {
   icon.hWnd = main;
   icon.uID = kTrayIconId;
   return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
+}
+
+// The main window's menu entries as the forms layer numbers them: from 3000 in the order of the window's table,
+// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries. A test posts their commands (Wine cannot read
+// another process's menus); a test that expects nothing of a command first shows that its number acts. Sent, so
+// that it arrives even while the program waits inside a call to the client; a command that opens a dialog
+// returns only when that closes, so the wait is short.
+enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config };
+inline void MenuCommand(HWND main, MenuEntry entry) {
+  standin_test::Send(main, WM_COMMAND, static_cast<WPARAM>(entry), 0, nullptr, 500);
+}
+
+// The program has handled everything sent and posted to `window` before.
+inline void Settle(HWND window) {
+  PostMessageW(window, WM_NULL, 0, 0);
+  standin_test::Send(window, WM_NULL, 0, 0);
+  Sleep(200);
+  standin_test::Send(window, WM_NULL, 0, 0);
+}
+
+// Whether `upper` lies above `lower` in the order of the top-level windows.
+inline bool Above(HWND upper, HWND lower) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == upper) return true;
+    if (window == lower) return false;
+  }
+  return false;
 }
 
 // A mouse event on the icon, as the shell reports it to the program.

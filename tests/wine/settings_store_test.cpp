@@ -203,6 +203,56 @@ TEST_F(SettingsStore, AFailedSaveLeavesTheOldFileByteForByteAndNoWorkingCopy) {
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
 }
 
+// The longest password the dialog takes comes back whole, in every account.
+TEST_F(SettingsStore, AFiftyCharacterPasswordComesBackUnchanged) {
+  const std::wstring longest = L"zZ9" + std::wstring(47, L'z');
+  ASSERT_EQ(longest.size(), 50u);
+  for (int n = 1; n <= kAccountCount; ++n) AppSettings.AccountPass[n] = longest;
+  SaveConfig();
+  AppSettings = {};
+  LoadConfig();
+  for (int n = 1; n <= kAccountCount; ++n) EXPECT_EQ(AppSettings.AccountPass[n], longest) << n;
+}
+
+// An editor or a sync program that holds the file open without letting it be replaced: the save goes into the
+// file itself rather than being lost, and leaves no working copy.
+TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
+  WriteBytes(L"config.ini", "[Extra]\r\nkept=1\r\n[Users]\r\nName1=old\r\n");
+  AppSettings = SampleRecord();
+  {
+    const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                  nullptr));
+    ASSERT_TRUE(holder);
+    SaveConfig();
+    EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+  }
+  const AppSettingsRecord saved = AppSettings;
+  AppSettings = {};
+  AppSettings.IDKeys = saved.IDKeys;
+  AppSettings.PasswordKeys = saved.PasswordKeys;
+  AppSettings.AllowedKeys = saved.AllowedKeys;
+  AppSettings.ClientPath = saved.ClientPath;
+  LoadConfig();
+  EXPECT_EQ(AppSettings, saved);
+  EXPECT_NE(ReadBytes(L"config.ini").value_or("").find("kept=1"), std::string::npos);
+}
+
+// A working copy left over from a save that was cut off, which cannot be removed: the save goes into the file
+// itself, which is made private first.
+TEST_F(SettingsStore, AWorkingCopyThatCannotBeRemovedLeavesTheSaveToTheFile) {
+  WriteBytes(L"config.ini", "[Users]\r\nName1=old\r\n");
+  WriteBytes(L"config.ini.tmp", "[Users]\r\nName1=left over\r\n");
+  ASSERT_TRUE(SetFileAttributesW(PathOf(L"config.ini.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+  if (DeleteFileW(PathOf(L"config.ini.tmp").c_str())) GTEST_SKIP() << "a read-only file can be removed here";
+  AppSettings.AccountName[1] = L"new";
+  SaveConfig();
+  LoadConfig();
+  EXPECT_EQ(AppSettings.AccountName[1], L"new");
+  EXPECT_EQ(ReadBytes(L"config.ini.tmp"), "[Users]\r\nName1=left over\r\n");
+  SetFileAttributesW(PathOf(L"config.ini.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(SettingsStore, ASaveThatCannotWriteLeavesNothingBehind) {
   // A folder in place of the file.
   std::filesystem::create_directory(PathOf(L"config.ini"));
@@ -321,8 +371,14 @@ TEST_F(SettingsStore, TheSavedFileIsOpenToTheUserSystemAndAdministratorsAlone) {
   if (!KeepsAccessLists(PathOf(L"scratch"))) GTEST_SKIP() << "this file system keeps no access lists";
   std::vector<std::wstring> expected = {SidText(CurrentUserSid().data()), L"S-1-5-18", L"S-1-5-32-544"};
   std::sort(expected.begin(), expected.end());
-  for (const char* when : {"created", "replaced"}) {
+  for (const char* when : {"created", "replaced", "written in place"}) {
     SCOPED_TRACE(when);
+    if (std::string_view(when) == "written in place") {
+      // A file as the folder makes it, and a leftover working copy that is a folder: the save goes into the file.
+      std::filesystem::remove(PathOf(L"config.ini"));
+      WriteBytes(L"config.ini", "[Users]\r\nName1=old\r\n");
+      std::filesystem::create_directory(PathOf(L"config.ini.tmp"));
+    }
     SaveConfig();
     const std::optional<AccessList> list = ReadAccessList(PathOf(L"config.ini"));
     ASSERT_TRUE(list.has_value());

@@ -1,0 +1,138 @@
+// Settings in a folder whose name the ANSI code page cannot spell ("¥" and "é" have no place in 932). Windows
+// would hand the profile functions a look-alike ("\" and "e"), which names another folder; the store reaches
+// the right one or none at all, and never writes anywhere else.
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "settings/OldConfig.h"
+#include "settings/PasswordScrambler.h"
+#include "tests/settings_records.h"
+#include "tests/wine/settings_folder.h"
+
+namespace {
+
+class UnusualFolder : public SettingsFolderTest {
+ protected:
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    root_ = folder_;
+  }
+  // The folder `name` inside a fresh folder `case` of the test's folder, with the folders that its look-alike
+  // spellings name beside it.
+  void Enter(const std::wstring& name, const std::vector<std::wstring>& lookAlikes, int number = 0) {
+    parent_ = root_ + L"\\case" + std::to_wstring(number);
+    for (const std::wstring& other : lookAlikes) ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\" + other));
+    folder_ = parent_ + L"\\" + name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder_));
+    SetSettingsFolder(folder_);
+  }
+  void TearDown() override {
+    folder_ = root_;
+    SettingsFolderTest::TearDown();
+  }
+  // The folder that the ANSI path names, by its long name.
+  static std::wstring LongPath(const std::string& ansi) {
+    const std::wstring path = platform::FromAnsi(ansi);
+    std::wstring longPath(MAX_PATH * 4, L'\0');
+    longPath.resize(GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size())));
+    return longPath;
+  }
+  // Every file of the case, the look-alikes' folders included, by its path relative to the case's folder.
+  std::vector<std::wstring> Files() const {
+    std::vector<std::wstring> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(parent_)) {
+      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), parent_).wstring());
+    }
+    return files;
+  }
+
+  std::wstring root_, parent_;
+};
+
+struct FolderCase {
+  const wchar_t* name;
+  std::vector<std::wstring> lookAlikes;
+};
+const FolderCase kFolders[] = {{L"a¥b", {L"a\\b"}}, {L"café", {L"cafe"}}};
+
+TEST_F(UnusualFolder, TheCodePageCannotSpellTheseNames) {
+  EXPECT_NE(platform::FromAnsi(platform::ToAnsi(L"a¥b")), L"a¥b");
+  EXPECT_NE(platform::FromAnsi(platform::ToAnsi(L"café")), L"café");
+}
+
+TEST_F(UnusualFolder, SettingsAreKeptInTheFolderItselfAndNowhereElse) {
+  int number = 0;
+  for (const FolderCase& c : kFolders) {
+    SCOPED_TRACE(platform::ToAnsi(c.name));
+    Enter(c.name, c.lookAlikes, ++number);
+    const std::optional<std::string> ansi = platform::ExactAnsiPath(folder_);
+    ASSERT_TRUE(ansi) << "its short name";
+    EXPECT_EQ(LongPath(*ansi), folder_) << "the same folder";
+
+    // Without a file: the defaults, and the first save creates it here.
+    AppSettings.AccountName[1] = L"前";
+    LoadConfig();
+    EXPECT_EQ(AppSettings.TimeOutSec, 20);
+    EXPECT_EQ(AppSettings.AccountName[1], L"");
+    AppSettings.AccountName[1] = L"東風";
+    AppSettings.AccountPass[1] = L"secret1";
+    AppSettings.LastHost = 2;
+    SaveConfig();
+    const std::vector<std::wstring> only = {std::wstring(c.name) + L"\\config.ini"};
+    EXPECT_EQ(Files(), only);
+
+    // With a file: it is read and written again in place of itself.
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[1], L"東風");
+    EXPECT_EQ(AppSettings.AccountPass[1], L"secret1");
+    EXPECT_EQ(AppSettings.LastHost, 2);
+    AppSettings.AccountName[2] = L"二番";
+    SaveConfig();
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[2], L"二番");
+    EXPECT_EQ(AppSettings.AccountPass[1], L"secret1");
+    EXPECT_EQ(Files(), only);
+    const std::string bytes = ReadBytes(L"config.ini").value_or("");
+    EXPECT_NE(bytes.find(platform::ToAnsi(*EncodePassword(L"secret1"))), std::string::npos);
+  }
+}
+
+// A folder that has no spelling at all (here: no short name either, since it is not there to have one) keeps no
+// settings: it reads as a missing file, even where its look-alike holds one, and nothing is written anywhere.
+TEST_F(UnusualFolder, NeitherSpellingKeepsNothing) {
+  parent_ = root_ + L"\\case0";
+  ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\a\\b"));
+  std::ofstream(std::filesystem::path(parent_ + L"\\a\\b\\config.ini"), std::ios::binary)
+      << "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=look-alike\r\n";
+  SetSettingsFolder(parent_ + L"\\a¥b");
+  EXPECT_FALSE(SettingsFolderKeepsSettings());
+  AppSettings.AccountName[1] = L"before";
+  LoadConfig();
+  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+  EXPECT_EQ(AppSettings.AccountName[1], L"");
+  AppSettings = SampleRecord();
+  SaveConfig();
+  MigrateOldConfig();
+  EXPECT_EQ(Files(), std::vector<std::wstring>{L"a\\b\\config.ini"});
+  std::ifstream in(std::filesystem::path(parent_ + L"\\a\\b\\config.ini"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=look-alike\r\n");
+}
+
+// The older settings file is converted there as anywhere, once.
+TEST_F(UnusualFolder, TheOlderFileIsConvertedIntoTheFolderItself) {
+  Enter(L"a¥b", {L"a\\b"});
+  WriteBytes(L"kavren.ini", "Host 2\r\nTimeOut 33\r\n");
+  ImportOldConfig();
+  AppSettings = {};
+  LoadConfig();
+  EXPECT_EQ(AppSettings.LastHost, 2);
+  EXPECT_EQ(AppSettings.TimeOutSec, 33);
+  EXPECT_TRUE(IsFile(L"config.ini"));
+  EXPECT_EQ(Files().size(), 2u);
+}
+
+}  // namespace
