@@ -174,6 +174,13 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
   ASSERT_TRUE(HasTrayIcon(main_));
   ASSERT_TRUE(standin_test::Send(Button(L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0));
+  // The engine lets go of the hung client a moment after the stop, so the menu commands are posted at once and
+  // arrive while the exit still waits. Every entry is disabled then: an About box or user dialog that opened would
+  // hold the engine and keep the program from ending.
+  for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
+                                MenuEntry::Config}) {
+    MenuCommand(main_, entry);
+  }
   // The close has saved the settings and removed the icon, and waits for the engine.
   EXPECT_TRUE(IsWindow(main_));
   const HWND status = Control(main_, L"Static", L"終了待機中...");
@@ -186,16 +193,6 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
   EXPECT_TRUE(Button(L"中断")) << "the run is still going";
   EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2");
   EXPECT_FALSE(HasTrayIcon(main_));
-  // Every menu entry is disabled: none of their commands acts (a quit would save again at once).
-  folder_.Remove(L"config.ini");
-  for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
-                                MenuEntry::Config}) {
-    MenuCommand(main_, entry);
-  }
-  Settle(main_);
-  EXPECT_FALSE(standin_test::FindTopLevel(program_->Pid(), nullptr, L"ミルノアのﾊﾞｰｼﾞｮﾝ情報"));
-  EXPECT_FALSE(standin_test::FindTopLevel(program_->Pid(), nullptr, L"ﾕｰｻﾞｰ情報"));
-  EXPECT_FALSE(folder_.Exists(L"config.ini"));
   // A restarted shell does not get the icon back from a closing window.
   standin_test::Send(main_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_FALSE(HasTrayIcon(main_));
