@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/MainWindowRules.h"
-#include "platform/ascii_case.h"
+#include "platform/AsciiCase.h"
 #include "settings/AppSettings.h"
 
 namespace {

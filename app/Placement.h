@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/twips.h"
+#include "platform/Twips.h"
 
 // The usable screen (full-screen client area) and the caption-bar height, twips.
 using ScreenArea = platform::ScreenTwips;

@@ -6,7 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "login/clsLogin.h"
-#include "platform/forms.h"
+#include "platform/Forms.h"
 
 class frmMain final : public platform::Form, private LoginEvents {
  public:

@@ -3,7 +3,7 @@
 // returns when it has been unloaded.
 #include <string_view>
 
-#include "platform/forms.h"
+#include "platform/Forms.h"
 #include "res/product.h"
 
 // "ﾕｰｻﾞｰ情報": the five accounts and the retry-on-time-limit option, edited in AppSettings (memory only).

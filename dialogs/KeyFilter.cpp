@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui.h"
+#include "platform/UI.h"
 #include "settings/AppSettings.h"
 
 std::int16_t FilterKeyAscii(std::int16_t code) {

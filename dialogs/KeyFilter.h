@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_code.h"
+#include "platform/AnsiCode.h"
 
 // The 62 characters an ID or a password may hold.
 inline constexpr std::wstring_view kAccountKeys =

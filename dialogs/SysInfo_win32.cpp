@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "dialogs/Dialogs.h"
-#include "platform/handle_win32.h"
-#include "platform/program_win32.h"
-#include "platform/text.h"
-#include "platform/textfile.h"
-#include "platform/ui.h"
+#include "platform/Handle_win32.h"
+#include "platform/Program_win32.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "platform/UI.h"
 
 namespace {
 

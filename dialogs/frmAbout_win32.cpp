@@ -5,7 +5,7 @@
 #include "app/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
-#include "platform/ui.h"
+#include "platform/UI.h"
 #include "res/resource.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/forms.h"
+#include "platform/Forms.h"
 #include "settings/AppSettings.h"
 
 class frmUser final : public platform::Form {

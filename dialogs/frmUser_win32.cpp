@@ -4,8 +4,8 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
-#include "platform/secret.h"
-#include "platform/ui.h"
+#include "platform/Secret.h"
+#include "platform/UI.h"
 #include "settings/PasswordScrambler.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "login/ClientPath.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
-#include "platform/ascii_case.h"
-#include "platform/text.h"
+#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "settings/AppSettings.h"
 
 namespace {

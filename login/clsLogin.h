@@ -10,8 +10,8 @@
 
 #include "login/ClientErrorKind.h"
 #include "login/ClientPath.h"
-#include "platform/login_platform.h"
-#include "platform/secret.h"
+#include "platform/LoginPlatform.h"
+#include "platform/Secret.h"
 
 class LoginEvents {  // the owner (frmMain) implements this
  public:

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ascii_case.h"
+#include "platform/AsciiCase.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
 

@@ -1,5 +1,5 @@
-#include "platform/textfile.h"
-#include "platform/ui.h"
+#include "platform/TextFile.h"
+#include "platform/UI.h"
 #include "res/product.h"
 #include "settings/OldConfig.h"
 #include "settings/SettingsStore.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/ansi_code.h"
-#include "platform/secret.h"
+#include "platform/AnsiCode.h"
+#include "platform/Secret.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 std::wstring TrimTrailingBlanks(std::wstring_view text) {
   const size_t last = text.find_last_not_of(std::wstring_view(L" \u3000\0", 3));

@@ -1,11 +1,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/ascii_case.h"
-#include "platform/files.h"
-#include "platform/profile.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/AsciiCase.h"
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "platform/UI.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "standin/dialogs.h"
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 namespace standin {
 

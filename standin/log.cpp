@@ -1,6 +1,6 @@
 #include "standin/log.h"
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 namespace standin {
 

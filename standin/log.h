@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace standin {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dialogs/KeyFilter.h"
-#include "platform/text.h"
+#include "platform/Text.h"
 #include "settings/AppSettings.h"
 
 namespace {

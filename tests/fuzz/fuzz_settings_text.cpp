@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/Text.h"
 #include "settings/SettingsStore.h"
 
 namespace {

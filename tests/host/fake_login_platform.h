@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "login/ClientInterface.h"
-#include "platform/login_platform.h"
-#include "platform/text.h"
+#include "platform/LoginPlatform.h"
+#include "platform/Text.h"
 
 inline std::string Utf8(std::wstring_view text) {
   std::string out;

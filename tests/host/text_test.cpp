@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 TEST(AnsiText, RoundTripsShiftJis) {
   const std::wstring title = L"東風荘－接続";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/Text.h"
+#include "platform/UI.h"
 
 // Every exchange with the client and the settings files is Shift_JIS; a rig running under another code page
 // would test something else, so it says so loudly.

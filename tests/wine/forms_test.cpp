@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms.h"
-#include "platform/ui.h"
+#include "platform/Forms.h"
+#include "platform/UI.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "login_wine_rig.h"
-#include "platform/ui.h"
+#include "platform/UI.h"
 #include "settings/AppSettings.h"
 #include "standin_process.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "login/clsLogin.h"
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace login_test {
 

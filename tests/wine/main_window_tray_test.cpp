@@ -2,7 +2,7 @@
 // and a shell restart.
 #include <gtest/gtest.h>
 
-#include "platform/forms.h"
+#include "platform/Forms.h"
 #include "tests/wine/program_process.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "app/MainWindowRules.h"
-#include "platform/text.h"
+#include "platform/Text.h"
 #include "tests/wine/program_process.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/MainWindowRules.h"
-#include "platform/handle_win32.h"
-#include "platform/text.h"
+#include "platform/Handle_win32.h"
+#include "platform/Text.h"
 #include "tests/wine/standin_process.h"
 
 namespace program_test {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"

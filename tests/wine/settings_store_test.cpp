@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/handle_win32.h"
-#include "platform/text.h"
+#include "platform/Handle_win32.h"
+#include "platform/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle_win32.h"
-#include "platform/text.h"
+#include "platform/Handle_win32.h"
+#include "platform/Text.h"
 
 namespace standin_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/Text.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/screenshots/screen_capture.h"
 

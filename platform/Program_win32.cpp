@@ -1,4 +1,4 @@
-#include "platform/program_win32.h"
+#include "platform/Program_win32.h"
 
 namespace platform {
 

@@ -1,14 +1,14 @@
-#include "platform/ui.h"
+#include "platform/UI.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstring>
 
-#include "platform/dpi_win32.h"
-#include "platform/handle_win32.h"
-#include "platform/text.h"
-#include "platform/ui_win32.h"
+#include "platform/Dpi_win32.h"
+#include "platform/Handle_win32.h"
+#include "platform/Text.h"
+#include "platform/UI_win32.h"
 
 namespace platform {
 

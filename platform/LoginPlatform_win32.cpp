@@ -1,4 +1,4 @@
-#include "platform/login_platform.h"
+#include "platform/LoginPlatform.h"
 
 #include <windows.h>
 
@@ -8,12 +8,12 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/handle_win32.h"
-#include "platform/program_win32.h"
-#include "platform/secret.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/Clock.h"
+#include "platform/Handle_win32.h"
+#include "platform/Program_win32.h"
+#include "platform/Secret.h"
+#include "platform/Text.h"
+#include "platform/UI.h"
 
 namespace platform {
 

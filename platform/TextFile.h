@@ -3,7 +3,7 @@
 // as text in the ANSI code page.
 #include <string>
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace platform {
 

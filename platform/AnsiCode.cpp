@@ -1,8 +1,8 @@
-#include "platform/ansi_code.h"
+#include "platform/AnsiCode.h"
 
 #include <string>
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/textfile.h"
+#include "platform/TextFile.h"
 
-#include "platform/text.h"
+#include "platform/Text.h"
 
 namespace platform {
 

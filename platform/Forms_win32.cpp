@@ -1,4 +1,4 @@
-#include "platform/forms.h"
+#include "platform/Forms.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/dpi_win32.h"
-#include "platform/handle_win32.h"
-#include "platform/ui_win32.h"
+#include "platform/Dpi_win32.h"
+#include "platform/Handle_win32.h"
+#include "platform/UI_win32.h"
 #include "res/resource.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // The host has no SecureZeroMemory; volatile writes are what it does.
-#include "platform/secret.h"
+#include "platform/Secret.h"
 
 namespace platform {
 void WipeMemory(void* data, std::size_t size) {

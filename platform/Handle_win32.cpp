@@ -1,4 +1,4 @@
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace platform {
 

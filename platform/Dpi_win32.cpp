@@ -1,6 +1,6 @@
-#include "platform/dpi_win32.h"
+#include "platform/Dpi_win32.h"
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace platform {
 

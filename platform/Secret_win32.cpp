@@ -1,4 +1,4 @@
-#include "platform/secret.h"
+#include "platform/Secret.h"
 
 #include <windows.h>
 

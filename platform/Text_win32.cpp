@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/Text.h"
 
 #include <windows.h>
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/twips.h"
+#include "platform/Handle.h"
+#include "platform/Twips.h"
 
 struct HDC__;
 struct HBRUSH__;

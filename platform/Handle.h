@@ -2,7 +2,7 @@
 // Sole owners of Win32 handles. The traits say what the invalid value is (NULL for processes, windows and keys,
 // INVALID_HANDLE_VALUE for files) and how to close; the owner closes exactly what it holds, once. This header
 // needs no windows.h: it also holds the owners of the window, font, icon and menu handles that the forms header
-// names (the others are in handle_win32.h).
+// names (the others are in Handle_win32.h).
 #include <utility>
 
 struct HWND__;
@@ -45,7 +45,7 @@ class UniqueOwner {
   Type value_ = Traits::Invalid();
 };
 
-// A handle whose invalid value is null, closed by `close` (defined in handle_win32.cpp).
+// A handle whose invalid value is null, closed by `close` (defined in Handle_win32.cpp).
 template <typename T, void (*close)(T) noexcept>
 struct NullInvalidTraits {
   using Type = T;

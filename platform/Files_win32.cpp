@@ -1,12 +1,12 @@
-#include "platform/files.h"
+#include "platform/Files.h"
 
 #include <aclapi.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/handle_win32.h"
-#include "platform/textfile.h"
+#include "platform/Handle_win32.h"
+#include "platform/TextFile.h"
 
 namespace platform {
 

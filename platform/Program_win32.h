@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/handle_win32.h"
+#include "platform/Handle_win32.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The host has no speaker to drive; it counts the beeps so that tests can see a refused key.
-#include "platform/ui.h"
+#include "platform/UI.h"
 
 namespace platform {
 namespace {

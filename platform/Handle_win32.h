@@ -1,9 +1,9 @@
 #pragma once
 // The owners of kernel, file and registry handles and of device contexts (Windows only); the owner template
-// and the user-interface handles' owners are in handle.h.
+// and the user-interface handles' owners are in Handle.h.
 #include <windows.h>
 
-#include "platform/handle.h"
+#include "platform/Handle.h"
 
 namespace platform {
 
