@@ -181,6 +181,7 @@ class Line final : public Control {
  private:
   Kind WindowKind(unsigned options) const override;
   int WindowHeight(int height) const override;
+  void Placed(unsigned dpi, int width, int height) override;
 };
 
 // The program's icon, stretched to the control's size.

@@ -243,6 +243,10 @@ void Frame::Placed(unsigned, int, int) {
 Control::Kind Line::WindowKind(unsigned) const { return {WC_STATICW, SS_ETCHEDHORZ, 0}; }
 // The etched line: a grey pixel row with a white one beneath, at any DPI.
 int Line::WindowHeight(int) const { return 2; }
+// Made at its size, the line grows by the edge that the static control gives itself: its size is set again.
+void Line::Placed(unsigned, int width, int height) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 Control::Kind Picture::WindowKind(unsigned) const { return {WC_STATICW, SS_ICON | SS_REALSIZECONTROL, 0}; }
 void Picture::Placed(unsigned, int width, int height) {
