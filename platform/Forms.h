@@ -20,6 +20,7 @@
 struct HDC__;
 struct HBRUSH__;
 struct tagMSG;
+struct tagRECT;
 
 namespace platform {
 
@@ -182,6 +183,7 @@ class Line final : public Control {
  private:
   Kind WindowKind(unsigned options) const override;
   int WindowHeight(int height) const override;
+  void Placed(unsigned dpi, int width, int height) override;
 };
 
 // The program's icon, stretched to the control's size.
@@ -347,6 +349,10 @@ class Form {
   bool Create(NativeWindow owner);
   void Build();
   void Arrange();
+  // Where control `index` of the table goes at the current DPI, in pixels of the client area.
+  tagRECT PixelPlace(size_t index) const;
+  // Moves every control to its place at the current DPI.
+  void MoveControls();
   int ToPixels(int twips) const;
   int ToTwips(int pixels) const;
   void Close();

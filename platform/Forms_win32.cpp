@@ -250,6 +250,10 @@ void Frame::Placed(unsigned, int, int) {
 Control::Kind Line::WindowKind(unsigned) const { return {WC_STATICW, SS_ETCHEDHORZ, 0}; }
 // The etched line: a grey pixel row with a white one beneath, at any DPI.
 int Line::WindowHeight(int) const { return 2; }
+// Made at its size, the line grows by the edge that the static control gives itself: its size is set again.
+void Line::Placed(unsigned, int width, int height) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 Control::Kind Picture::WindowKind(unsigned) const { return {WC_STATICW, SS_ICON | SS_REALSIZECONTROL, 0}; }
 void Picture::Placed(unsigned, int width, int height) {
@@ -358,10 +362,13 @@ void Form::Build() {
     const Control::Kind kind = control.WindowKind(entry.options);
     control.form_ = this;
     control.options_ = entry.options;
+    // Made in its place: a move afterwards costs a drop-down list a second resize of its list window.
+    const RECT pixels = PixelPlace(places_.size() - 1);
     control.hwnd_ = CreateWindowExW(kind.exStyle, kind.windowClass, std::wstring(entry.caption).c_str(),
-                                    WS_CHILD | ((entry.options & kHidden) ? 0 : WS_VISIBLE) | kind.style, 0, 0, 0, 0,
-                                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                    GetModuleHandleW(nullptr), nullptr);
+                                    WS_CHILD | ((entry.options & kHidden) ? 0 : WS_VISIBLE) | kind.style, pixels.left,
+                                    pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, hwnd_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                    nullptr);
     if (!control.hwnd_) return;  // Create does not open an incomplete form
     if (entry.maxLength > 0) SendMessageW(control.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
     if (entry.options & kDefault) SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(id), 0);
@@ -378,13 +385,13 @@ void Form::Build() {
       }
       MenuItem& item = *place.item;
       item.menu_ = menu;
-      item.bar_ = bar;
       item.id_ = menuId++;
       item.caption_ = place.caption;
       item.shortcut_ = place.shortcut;
       item.enabled_ = true;
       AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.id_), L"");
       item.Apply();
+      item.bar_ = bar;  // only now: the bar is drawn once, when it is set on the window
     }
   };
   if (!layout_.menuBar.empty()) {
@@ -399,7 +406,22 @@ void Form::Build() {
   Arrange();
 }
 
-// Places the form and its controls at the current DPI.
+RECT Form::PixelPlace(size_t index) const {
+  const TwipsRect& place = places_[index];
+  const int left = ToPixels(place.left), top = ToPixels(place.top);
+  return {left, top, left + ToPixels(place.width),
+          top + layout_.controls[index].control.WindowHeight(ToPixels(place.height))};
+}
+
+void Form::MoveControls() {
+  for (size_t i = 0; i < places_.size(); ++i) {
+    const RECT place = PixelPlace(i);
+    SetWindowPos(layout_.controls[i].control.hwnd_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// Fits the form and its controls, which are in their places, to the current DPI.
 void Form::Arrange() {
   font_ = MessageFont(dpi_);
   if (layout_.options & kProgramIcon) {
@@ -410,11 +432,8 @@ void Form::Arrange() {
   }
   for (size_t i = 0; i < places_.size(); ++i) {
     Control& control = layout_.controls[i].control;
-    const TwipsRect& place = places_[i];
-    const int width = ToPixels(place.width);
-    const int height = control.WindowHeight(ToPixels(place.height));
-    SetWindowPos(control.hwnd_, nullptr, ToPixels(place.left), ToPixels(place.top), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT place = PixelPlace(i);
+    const int width = place.right - place.left, height = place.bottom - place.top;
     SendMessageW(control.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     control.Placed(dpi_, width, height);
     if (control.options_ & kAutoSize) control.FitToText();
@@ -644,6 +663,7 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(form.hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      form.MoveControls();
       form.Arrange();
       return true;
     }
