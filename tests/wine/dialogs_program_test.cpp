@@ -101,7 +101,7 @@ TEST_F(DialogsInTheProgram, AccountsAndTheTimeLimitEditedThereSurviveARestart) {
   EXPECT_EQ(folder_.Setting("TimeOut", "TimeOutFlag"), L"True");
   EXPECT_EQ(folder_.Setting("TimeOut", "TimeOutSec"), L"56");
 
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   d = OpenUserDialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(Text(d->name[1]), L"南 次郎");

@@ -66,7 +66,7 @@ TEST_F(ConnectTest, AnAccountWithoutIdOrPasswordShowsTheMessageAndStartsNothing)
 }
 
 TEST_F(ConnectTest, ASignInClosesTheProgramAndSavesTheSettings) {
-  StartBeside("start dialog\npress success\n");
+  ASSERT_NO_FATAL_FAILURE(StartBeside("start dialog\npress success\n"));
   Connect();
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_TRUE(standin_->WaitForLog("signed-in"));
@@ -82,7 +82,7 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
   standin_test::StandinFolder client("start dialog\npress success\n");
   ASSERT_TRUE(client.Ok());
   const UninstallEntry entry(client.Path());
-  Start(Config(L"demo02", L"pass02"));
+  ASSERT_NO_FATAL_FAILURE(Start(Config(L"demo02", L"pass02")));
   Connect();
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_TRUE(client.WaitForLog("signed-in"));
@@ -91,7 +91,7 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
 
 TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
   // The client holds the first press of connect for four seconds; the abort does not wait for it.
-  StartBeside("start dialog\npress hang 4\n");
+  ASSERT_NO_FATAL_FAILURE(StartBeside("start dialog\npress hang 4\n"));
   Connect();
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
   EXPECT_FALSE(IsWindowEnabled(HostList(main_)));
@@ -109,7 +109,8 @@ TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
 }
 
 TEST_F(ConnectTest, EveryRetryCountsAndTheCountHidesAtTheEndOfTheRun) {
-  StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error サーバへの接続に失敗しました。\n");
+  ASSERT_NO_FATAL_FAILURE(StartBeside(
+      "start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error サーバへの接続に失敗しました。\n"));
   Connect();
   HWND count = nullptr;
   ASSERT_TRUE(WaitUntil(
@@ -128,8 +129,9 @@ TEST_F(ConnectTest, EveryRetryCountsAndTheCountHidesAtTheEndOfTheRun) {
 TEST_F(ConnectTest, ConnectTakesTheListsCurrentChoice) {
   standin_ = StandinProcess::Start("start dialog\npress success\n");
   ASSERT_TRUE(standin_ && standin_->ConnectDialog());
-  Start(L"[LastConnect]\nHost=2\nUser=1\n[Users]\nID1=first01\nPassWord1=" + EncodePassword(L"pass01").value() +
-        L"\nID2=demo02\nPassWord2=" + EncodePassword(L"pass02").value() + L"\n");
+  ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nHost=2\nUser=1\n[Users]\nID1=first01\nPassWord1=" +
+                                EncodePassword(L"pass01").value() + L"\nID2=demo02\nPassWord2=" +
+                                EncodePassword(L"pass02").value() + L"\n"));
   standin_test::Send(HostList(main_), CB_SETCURSEL, 3, 0);
   standin_test::Send(UserList(main_), CB_SETCURSEL, 0, 0);
   Connect();
@@ -149,8 +151,9 @@ TEST_F(ConnectTest, ConnectTakesTheListsCurrentChoice) {
 
 // Each run counts its own retries: the first retry of the second run shows 1 again.
 TEST_F(ConnectTest, TheAttemptCountStartsAgainAtEachRun) {
-  StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error 満員で接続できません。\n"
-              "press pending\npress error 満員で接続できません。\n");
+  ASSERT_NO_FATAL_FAILURE(
+      StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error 満員で接続できません。\n"
+                  "press pending\npress error 満員で接続できません。\n"));
   const auto shown = [this](const wchar_t* text) {
     return WaitUntil(
         [&] {
@@ -169,7 +172,7 @@ TEST_F(ConnectTest, TheAttemptCountStartsAgainAtEachRun) {
 }
 
 TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
-  StartBeside("start dialog\npress hang 4\n");
+  ASSERT_NO_FATAL_FAILURE(StartBeside("start dialog\npress hang 4\n"));
   Connect();
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
   ASSERT_TRUE(HasTrayIcon(main_));

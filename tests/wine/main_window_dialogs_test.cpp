@@ -35,7 +35,7 @@ class DialogsTest : public ProgramTest {
 };
 
 TEST_F(DialogsTest, TheUserDialogIsModalAndTheAccountRowsFollowItsOK) {
-  Start(L"[LastConnect]\nUser=2\n[Users]\nName1=一番\n");
+  ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nUser=2\n[Users]\nName1=一番\n"));
   Click(Button(L"ﾕｰｻﾞｰ情報管理"));
   const HWND dialog = Dialog(kUserTitle);
   ASSERT_TRUE(dialog);
@@ -56,7 +56,7 @@ TEST_F(DialogsTest, TheUserDialogIsModalAndTheAccountRowsFollowItsOK) {
 }
 
 TEST_F(DialogsTest, CancelledUserDialogLeavesTheRowsAndTheChoice) {
-  Start(L"[LastConnect]\nUser=4\n[Users]\nName5=五番\n");
+  ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nUser=4\n[Users]\nName5=五番\n"));
   Click(Button(L"ﾕｰｻﾞｰ情報管理"));
   const HWND dialog = Dialog(kUserTitle);
   ASSERT_TRUE(dialog);
@@ -72,7 +72,7 @@ TEST_F(DialogsTest, CancelledUserDialogLeavesTheRowsAndTheChoice) {
 }
 
 TEST_F(DialogsTest, ThePopUpVersionEntryOpensTheAboutBox) {
-  Start(L"[LastConnect]\nUser=0\n");
+  ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nUser=0\n"));
   const HWND menu = OpenTrayMenu();
   ASSERT_TRUE(menu);
   PostMessageW(menu, WM_KEYDOWN, 'V', 0);  // ﾊﾞｰｼﾞｮﾝ情報(&V)
@@ -99,7 +99,7 @@ int CountShown(DWORD pid, const wchar_t* title) {
 // nor any of the five menu commands; the main window stays disabled until the dialog closes.
 TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
   // An ID without a password: a connect that acted would show its message.
-  Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n");
+  ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n"));
   // The commands' numbers act while no dialog is open.
   MenuCommand(main_, MenuEntry::Version);
   const HWND about = Dialog(L"ミルノアのﾊﾞｰｼﾞｮﾝ情報");
@@ -146,7 +146,8 @@ TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
 TEST_F(DialogsTest, AfterAnAbortThePopUpConnectEntryHasNoAccessKey) {
   const auto standin = standin_test::StandinProcess::Start("start dialog\n");
   ASSERT_TRUE(standin && standin->ConnectDialog());
-  Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\nPassWord1=" + EncodePassword(L"pass01").value() + L"\n");
+  ASSERT_NO_FATAL_FAILURE(
+      Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\nPassWord1=" + EncodePassword(L"pass01").value() + L"\n"));
   HWND menu = OpenTrayMenu();
   ASSERT_TRUE(menu);
   PostMessageW(menu, WM_KEYDOWN, 'C', 0);

@@ -38,7 +38,7 @@ class SessionEndTest : public ProgramTest {
 };
 
 TEST_F(SessionEndTest, AnIdleProgramSavesWhatTheUserChangedAndEnds) {
-  Start(kConfig);
+  ASSERT_NO_FATAL_FAILURE(Start(kConfig));
   const auto dialog = [this] {
     Click(Button(L"ﾕｰｻﾞｰ情報管理"));
     return dialogs_test::UserDialog::Wait(program_->Pid());
@@ -64,7 +64,7 @@ TEST_F(SessionEndTest, AnIdleProgramSavesWhatTheUserChangedAndEnds) {
 TEST_F(SessionEndTest, DuringARunTheSettingsAreSavedAtOnceAndTheProgramEndsWhenTheRunHasStopped) {
   const auto standin = StandinProcess::Start("start dialog\npress hang 3\n");
   ASSERT_TRUE(standin && standin->ConnectDialog());
-  Start(kConfig);
+  ASSERT_NO_FATAL_FAILURE(Start(kConfig));
   Click(Button(L"接続"));
   ASSERT_TRUE(standin->WaitForLog("answer hang"));
   ChangeChoices();
@@ -80,7 +80,7 @@ TEST_F(SessionEndTest, DuringARunTheSettingsAreSavedAtOnceAndTheProgramEndsWhenT
 
 // A session that does not end after all (another program said no) changes nothing.
 TEST_F(SessionEndTest, ASessionThatGoesOnChangesNothing) {
-  Start(kConfig);
+  ASSERT_NO_FATAL_FAILURE(Start(kConfig));
   LRESULT mayEnd = FALSE;
   ASSERT_TRUE(standin_test::Send(main_, WM_QUERYENDSESSION, 0, 0, &mayEnd, 2000));
   EXPECT_TRUE(mayEnd);
