@@ -143,20 +143,14 @@ void frmMain::cmdStart_Click() { mnuConnect_Click(); }
 void frmMain::cmdOption_Click() { mnuConfig_Click(); }
 void frmMain::cmdExit_Click() { Unload(); }
 
-// No command acts behind a modal window of the program: it would work on settings the window is still editing.
-void frmMain::mnuQuit_Click() {
-  if (!ModalWindow()) Unload();
-}
+void frmMain::mnuQuit_Click() { Unload(); }
 
-void frmMain::mnuAbout_Click() {
-  if (!ModalWindow()) ShowAboutDialog(*this);
-}
+void frmMain::mnuAbout_Click() { ShowAboutDialog(*this); }
 
 void frmMain::mnuVersion_Click() { mnuAbout_Click(); }
 
 // Connect, or abort the run in progress: the button's caption is the run state.
 void frmMain::mnuConnect_Click() {
-  if (ModalWindow()) return;
   if (cmdStart.Caption() != kIdleCaption) {
     mLogin->Interruption();
     return;
@@ -186,7 +180,6 @@ void frmMain::mnuConnect_Click() {
 
 // Also during a run (Ctrl+O, the pop-up entry): the modal dialog holds the engine's loop until it closes.
 void frmMain::mnuConfig_Click() {
-  if (ModalWindow()) return;
   const int chosen = cboUser.ListIndex();
   ShowUserDialog(*this);
   FillAccountRows();

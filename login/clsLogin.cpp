@@ -75,17 +75,11 @@ clsLogin::Step clsLogin::Pass() {
     run_.blnFilled = true;
     // A part of the fill that the client did not take may leave the old server chosen: connect is not pressed
     // then. A dialog that has gone is decided at the end of the pass.
-    if (!FillConnectDialog(run_.hConnectDlg) && run_.blnUnanswered) {
-      SettleLostSend();
-      return Step::End;
-    }
+    if (EndsOnLostSend(FillConnectDialog(run_.hConnectDlg))) return Step::End;
   } else if (run_.blnPressAgain) {
     run_.blnPressAgain = false;
     run_.hConnectDlg = FindConnectDialog();
-    if (!Press(run_.hConnectDlg, client::kConnect) && run_.blnUnanswered) {
-      SettleLostSend();
-      return Step::End;
-    }
+    if (EndsOnLostSend(Press(run_.hConnectDlg, client::kConnect))) return Step::End;
   }
   if (run_.blnCutOff) return Step::End;
   if (CheckErrorBox()) return Step::Retry;
@@ -119,22 +113,21 @@ bool clsLogin::Retry(bool timeLimit) {
   if (timeLimit) Raise(&LoginEvents::LoginTimeout);
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
-  if (!Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds) && run_.blnUnanswered) {
-    SettleLostSend();
-    return false;
-  }
+  if (EndsOnLostSend(Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds))) return false;
   run_.blnPressAgain = true;
   return !run_.blnCutOff;
 }
 
-// A message to the connect dialog that did not arrive leaves the attempt unknown. A dialog that goes away
-// meanwhile was on its way out (a sign-in, or a client that ended) and is decided as gone; one that stays
-// belongs to a client that does not answer.
-void clsLogin::SettleLostSend() {
-  if (run_.blnDenied || run_.blnCutOff) return;
+// True when a message to the connect dialog reached a window that did not take it: the attempt is then unknown
+// and the run ends without pressing anything more. A dialog that goes away meanwhile was on its way out (a
+// sign-in, or a client that ended) and is decided as gone; one that stays belongs to a client that does not answer.
+bool clsLogin::EndsOnLostSend(bool arrived) {
+  if (arrived || !run_.blnUnanswered) return false;
+  if (run_.blnDenied || run_.blnCutOff) return true;
   const bool gone =
       WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
   if (!gone && !blnStop) run_.blnNoAnswer = true;
+  return true;
 }
 
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.

@@ -72,7 +72,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   Step Pass();
   bool CheckErrorBox();
   bool Retry(bool timeLimit);
-  void SettleLostSend();
+  bool EndsOnLostSend(bool arrived);
   bool TimeLimitPassed();
   Outcome Decide();
   bool ClientEnded();

@@ -607,9 +607,10 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       if (id == IDCANCEL) {
         if (form.cancel_ && form.cancel_->Enabled()) form.cancel_->Notify(BN_CLICKED);
       } else if (lParam == 0 && HIWORD(wParam) == 0) {  // no control window and code 0: a menu command
-        // A disabled entry's command never acts, whichever way it comes.
+        // A disabled entry's command never acts, whichever way it comes, and no command of a form that a modal
+        // window of the program holds disabled: it would work on settings that window is still editing.
         MenuItem* item = form.MenuItemById(id);
-        if (item && item->Enabled() && item->Click) item->Click();
+        if (item && item->Enabled() && IsWindowEnabled(form.hwnd_) && item->Click) item->Click();
       } else if (Control* control = form.ControlById(id)) {
         control->Notify(HIWORD(wParam));
       }
