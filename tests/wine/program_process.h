@@ -92,16 +92,10 @@ class ProgramProcess {
   // The program `exe` started in `directory` (a folder the caller keeps).
   static std::unique_ptr<ProgramProcess> Start(const std::wstring& exe, const std::wstring& directory,
                                                std::wstring_view arguments = {}) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
-                        &startup, &info)) {
-      return nullptr;
-    }
-    CloseHandle(info.hThread);
+    if (!standin_test::StartProcessInTestJob(exe, commandLine, directory, info)) return nullptr;
     auto program = std::unique_ptr<ProgramProcess>(new ProgramProcess);
     program->process_ = platform::UniqueKernelHandle(info.hProcess);
     program->pid_ = info.dwProcessId;

@@ -86,6 +86,30 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
   return nullptr;
 }
 
+// Starts `exe` in `directory` inside the test process's job: when the test process ends, even killed by ctest
+// at its time limit, Wine ends every process it started and theirs, so that no copy of the program or the
+// stand-in outlives its test and holds the single-instance mark or the output pipe of the next one.
+inline bool StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine, const std::wstring& directory,
+                                  PROCESS_INFORMATION& info) {
+  static const HANDLE job = [] {
+    const HANDLE made = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (made) SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return made;  // held until the process ends: its close is what ends the job's processes
+  }();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      directory.c_str(), &startup, &info)) {
+    return false;
+  }
+  if (job) AssignProcessToJobObject(job, info.hProcess);
+  ResumeThread(info.hThread);
+  CloseHandle(info.hThread);
+  return true;
+}
+
 // Removes a test's folder; a process that has just ended may hold its image open for a moment.
 inline void RemoveFolder(const std::wstring& path) {
   WaitUntil(
@@ -182,15 +206,11 @@ class StandinProcess {
   static std::unique_ptr<StandinProcess> Start(std::string_view scenario, std::wstring_view exeName = L"mj.exe") {
     auto standin = std::unique_ptr<StandinProcess>(new StandinProcess(scenario, exeName));
     if (!standin->folder_.Ok()) return nullptr;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::wstring commandLine = L"\"" + standin->folder_.ExePath() + L"\"";
-    if (!CreateProcessW(standin->folder_.ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        standin->folder_.Path().c_str(), &startup, &info)) {
+    if (!StartProcessInTestJob(standin->folder_.ExePath(), L"\"" + standin->folder_.ExePath() + L"\"",
+                               standin->folder_.Path(), info)) {
       return nullptr;
     }
-    CloseHandle(info.hThread);
     standin->process_ = platform::UniqueKernelHandle(info.hProcess);
     standin->pid_ = info.dwProcessId;
     return standin;
