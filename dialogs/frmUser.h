@@ -23,8 +23,8 @@ class frmUser final : public platform::Form {
   void cmdOK_Click();
   void cmdCancel_Click();
   // Binds the key filter to a box: typed and composed characters, and pasted text, of which the box takes at
-  // most `limit` characters (0: no limit); what it refuses beeps.
-  void FilterBox(platform::TextBox& box, const std::wstring& keys, int limit);
+  // most the table's limit of characters; what it refuses beeps.
+  void FilterBox(platform::TextBox& box, const std::wstring& keys);
 
   platform::Form& owner_;
   bool unloading_ = false;  // the focus leaving the seconds box as the window goes is no LostFocus of the user's

@@ -14,8 +14,7 @@ const std::wstring kSecondsKeys(kDigitKeys);
 
 // Entering the box selects its whole text, so that typing replaces it.
 void SelectAllOnEntry(platform::TextBox& box) {
-  // The password box's text is a secret: the copy asked for here is wiped.
-  box.GotFocus = [&box] { box.Select(0, static_cast<int>(platform::SecretText(box.Text()).size())); };
+  box.GotFocus = [&box] { box.Select(0, box.Length()); };
 }
 
 }  // namespace
@@ -24,21 +23,19 @@ frmUser::frmUser(platform::Form& owner) : owner_(owner) {
   for (int r = 0; r < kAccountCount; ++r) {
     for (platform::TextBox* box : {&txtUserName[r], &txtUserID[r], &txtUserPassword[r]}) SelectAllOnEntry(*box);
     // The sets are read at each key: Load assigns them afresh.
-    FilterBox(txtUserID[r], AppSettings.IDKeys, 0);
-    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys, kMaxPasswordLength);
+    FilterBox(txtUserID[r], AppSettings.IDKeys);
+    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys);
   }
   SelectAllOnEntry(txtTimeOut);
-  FilterBox(txtTimeOut, kSecondsKeys, kTimeOutSecondsLength);
+  FilterBox(txtTimeOut, kSecondsKeys);
   txtTimeOut.LostFocus = [this] { txtTimeOut_LostFocus(); };
   chkTimeout.Click = [this] { chkTimeout_Click(); };
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
-void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys, int limit) {
-  const auto room = [&box, limit] {
-    return RoomLeft(limit, static_cast<int>(box.Text().size()), box.SelectedLength());
-  };
+void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys) {
+  const auto room = [&box] { return RoomLeft(box.MaxLength(), box.Length(), box.SelectedLength()); };
   box.KeyPress = [&keys, room](wchar_t& key) {
     key = FilterTypedKey(key, keys);
     // Backspace and Enter insert nothing; any other accepted character needs room.

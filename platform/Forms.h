@@ -77,6 +77,7 @@ class Control {
   NativeWindow hwnd_ = nullptr;
   Form* form_ = nullptr;
   unsigned options_ = 0;
+  int maxLength_ = 0;
   bool upArrow_ = false;
 };
 
@@ -124,6 +125,10 @@ class TextBox final : public Control {
   TextBox() = default;
   std::wstring Text() const { return Caption(); }
   void Text(std::wstring_view text) { Caption(text); }
+  // How many characters the box holds, without a copy of them (a password box's text is a secret).
+  int Length() const;
+  // The most characters the user can type, as the form's table gives it (0: no limit).
+  int MaxLength() const { return maxLength_; }
   // Selects `length` characters from `start`.
   void Select(int start, int length);
   // How many characters are selected (typing or a paste replaces them).
@@ -355,6 +360,8 @@ class Form {
   void MoveControls();
   int ToPixels(int twips) const;
   int ToTwips(int pixels) const;
+  // Shows the created window with the focus in its first control.
+  void ShowCreated();
   void Close();
   Control* ControlById(int id) const;
   // The form's control whose window is `window`, if any (the id alone could be a control's own child's).

@@ -152,6 +152,7 @@ void TextBox::Notify(unsigned code) {
 void TextBox::Select(int start, int length) {
   if (hwnd_) SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), start + length);
 }
+int TextBox::Length() const { return hwnd_ ? GetWindowTextLengthW(hwnd_) : 0; }
 int TextBox::SelectedLength() const {
   DWORD start = 0, end = 0;
   if (hwnd_) SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -362,6 +363,7 @@ void Form::Build() {
     const Control::Kind kind = control.WindowKind(entry.options);
     control.form_ = this;
     control.options_ = entry.options;
+    control.maxLength_ = entry.maxLength;
     // Made in its place: a move afterwards costs a drop-down list a second resize of its list window.
     const RECT pixels = PixelPlace(places_.size() - 1);
     control.hwnd_ = CreateWindowExW(kind.exStyle, kind.windowClass, std::wstring(entry.caption).c_str(),
@@ -449,9 +451,13 @@ void Form::Arrange() {
 bool Form::Show() {
   if (hwnd_) return true;
   if (!Create(nullptr)) return false;
+  ShowCreated();
+  return true;
+}
+
+void Form::ShowCreated() {
   ShowWindow(hwnd_, SW_SHOW);
   SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(hwnd_, nullptr, FALSE)), TRUE);
-  return true;
 }
 
 void Form::Run() {
@@ -464,8 +470,7 @@ void Form::ShowModal(Form& owner) {
   modal_ = true;
   owner_ = owner.hwnd_;
   EnableWindow(owner_, FALSE);
-  ShowWindow(hwnd_, SW_SHOW);
-  SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(hwnd_, nullptr, FALSE)), TRUE);
+  ShowCreated();
   Native::Pump(*this);
   if (hwnd_) Close();  // the program is ending
 }
