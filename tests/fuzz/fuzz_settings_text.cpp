@@ -12,11 +12,6 @@
 
 namespace {
 
-bool IsLeadByte(char byte) {
-  const auto b = static_cast<unsigned char>(byte);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // The reader's buffer after the profile call has read `value`; one buffer for every run.
 const std::string& FilledBuffer(std::string_view value) {
   static std::string buffer;
@@ -25,7 +20,7 @@ const std::string& FilledBuffer(std::string_view value) {
   size_t used = 0;
   bool cut = false;
   while (used < value.size()) {
-    const size_t width = IsLeadByte(value[used]) && used + 1 < value.size() ? 2 : 1;
+    const size_t width = platform::IsLeadByte(value[used]) && used + 1 < value.size() ? 2 : 1;
     if (used + width > room) {
       cut = width == 2 && used + 1 == room;
       break;

@@ -92,13 +92,13 @@ class ProgramProcess {
   // The program `exe` started in `directory` (a folder the caller keeps).
   static std::unique_ptr<ProgramProcess> Start(const std::wstring& exe, const std::wstring& directory,
                                                std::wstring_view arguments = {}) {
-    PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
-    if (!standin_test::StartProcessInTestJob(exe, commandLine, directory, info)) return nullptr;
+    std::optional<platform::StartedProcess> started = standin_test::StartProcessInTestJob(exe, commandLine, directory);
+    if (!started) return nullptr;
     auto program = std::unique_ptr<ProgramProcess>(new ProgramProcess);
-    program->process_ = platform::UniqueKernelHandle(info.hProcess);
-    program->pid_ = info.dwProcessId;
+    program->process_ = std::move(started->process);
+    program->pid_ = started->id;
     return program;
   }
   ~ProgramProcess() {
@@ -117,7 +117,7 @@ class ProgramProcess {
     HWND found = nullptr;
     WaitUntil(
         [&] {
-          found = Find([](HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; });
+          found = Find(IsMainWindow);
           return found && IsWindowVisible(found);
         },
         timeoutMs);
@@ -128,7 +128,7 @@ class ProgramProcess {
     HWND found = nullptr;
     WaitUntil(
         [&] {
-          found = Find([](HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; });
+          found = Find(IsMainWindow);
           return found != nullptr;
         },
         timeoutMs);
@@ -175,6 +175,9 @@ class ProgramProcess {
 
  private:
   ProgramProcess() = default;
+
+  // The program's main window is its only one with drop-down lists.
+  static bool IsMainWindow(HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; }
 
   template <typename Predicate>
   HWND Find(Predicate matches) const {

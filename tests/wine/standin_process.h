@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Handle_win32.h"
+#include "platform/Program_win32.h"
 #include "platform/Text.h"
 
 namespace standin_test {
@@ -89,25 +91,27 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
 // Starts `exe` in `directory` inside the test process's job: when the test process ends, even killed by ctest
 // at its time limit, Wine ends every process it started and theirs, so that no copy of the program or the
 // stand-in outlives its test and holds the single-instance mark or the output pipe of the next one.
-inline bool StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine, const std::wstring& directory,
-                                  PROCESS_INFORMATION& info) {
-  static const HANDLE job = [] {
-    const HANDLE made = CreateJobObjectW(nullptr, nullptr);
+inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
+                                                                     const std::wstring& directory) {
+  // Held until the process ends: its close is what ends the job's processes.
+  static const platform::UniqueKernelHandle job = [] {
+    platform::UniqueKernelHandle made(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (made) SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    return made;  // held until the process ends: its close is what ends the job's processes
+    if (made) SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return made;
   }();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                       directory.c_str(), &startup, &info)) {
-    return false;
+    return std::nullopt;
   }
-  if (job) AssignProcessToJobObject(job, info.hProcess);
-  ResumeThread(info.hThread);
-  CloseHandle(info.hThread);
-  return true;
+  const platform::UniqueKernelHandle thread(info.hThread);
+  if (job) AssignProcessToJobObject(job.get(), info.hProcess);
+  ResumeThread(thread.get());
+  return platform::StartedProcess{platform::UniqueKernelHandle(info.hProcess), info.dwProcessId};
 }
 
 // Removes a test's folder; a process that has just ended may hold its image open for a moment.
@@ -206,13 +210,11 @@ class StandinProcess {
   static std::unique_ptr<StandinProcess> Start(std::string_view scenario, std::wstring_view exeName = L"mj.exe") {
     auto standin = std::unique_ptr<StandinProcess>(new StandinProcess(scenario, exeName));
     if (!standin->folder_.Ok()) return nullptr;
-    PROCESS_INFORMATION info{};
-    if (!StartProcessInTestJob(standin->folder_.ExePath(), L"\"" + standin->folder_.ExePath() + L"\"",
-                               standin->folder_.Path(), info)) {
-      return nullptr;
-    }
-    standin->process_ = platform::UniqueKernelHandle(info.hProcess);
-    standin->pid_ = info.dwProcessId;
+    std::optional<platform::StartedProcess> started = StartProcessInTestJob(
+        standin->folder_.ExePath(), L"\"" + standin->folder_.ExePath() + L"\"", standin->folder_.Path());
+    if (!started) return nullptr;
+    standin->process_ = std::move(started->process);
+    standin->pid_ = started->id;
     return standin;
   }
   ~StandinProcess() { Kill(); }
