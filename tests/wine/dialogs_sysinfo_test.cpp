@@ -89,7 +89,8 @@ TEST_F(StartSysInfoTest, TheFirstEntryStartsOnlyAnExistingFileNamedByAnAbsoluteP
   const StandinFolder viewer("");
   ASSERT_TRUE(viewer.Ok());
   const std::wstring file = viewer.ExePath();
-  for (const std::wstring& text : {file, L"\"" + file + L"\"", L"\"" + file + L"\" /report"}) {
+  const std::wstring started[] = {file, L"\"" + file + L"\"", L"\"" + file + L"\" /report"};
+  for (const std::wstring& text : started) {
     SCOPED_TRACE(testing::PrintToString(text));
     path_.SetText(text);
     EXPECT_TRUE(Run().empty());
@@ -101,8 +102,9 @@ TEST_F(StartSysInfoTest, TheFirstEntryStartsOnlyAnExistingFileNamedByAnAbsoluteP
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);
   SetCurrentDirectoryW(viewer.Path().c_str());
-  for (const std::wstring& text : {firstWords.Path() + L"\\My viewer\\msinfo32.exe", file + L" /report",
-                                   L"\"" + file, L"mj.exe", L".\\mj.exe"}) {
+  const std::wstring refused[] = {firstWords.Path() + L"\\My viewer\\msinfo32.exe", file + L" /report", L"\"" + file,
+                                 L"mj.exe", L".\\mj.exe"};
+  for (const std::wstring& text : refused) {
     SCOPED_TRACE(testing::PrintToString(text));
     path_.SetText(text);
     EXPECT_EQ(Run(), unavailable_);

@@ -189,6 +189,8 @@ TEST_F(MainWindowSwitches, AnUnquotedPathWithBlanksAndEmptyArgumentsStillTakeThe
   ASSERT_TRUE(folder.Ok());
   const size_t slash = folder.Path().find_last_of(L'\\');
   const std::wstring parent = folder.Path().substr(0, slash), relative = folder.Path().substr(slash + 1);
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
   struct {
     std::wstring commandLine;
     const std::wstring& directory;
@@ -202,7 +204,10 @@ TEST_F(MainWindowSwitches, AnUnquotedPathWithBlanksAndEmptyArgumentsStillTakeThe
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.commandLine));
     folder.Write(L"config.ini", Config());
+    // The system looks for a relative program from the starting process's current folder.
+    SetCurrentDirectoryW(c.directory.c_str());
     const auto program = ProgramProcess::StartCommandLine(c.commandLine, c.directory);
+    SetCurrentDirectoryW(current);
     ASSERT_TRUE(program);
     const HWND main = program->MainWindow();
     ASSERT_TRUE(main) << (program->ShownMessageBox() ? "a message instead of the window" : "no window");
