@@ -4,6 +4,7 @@
 
 #include "app/MainWindowRules.h"
 #include "platform/AsciiCase.h"
+#include "platform/Path.h"
 #include "settings/AppSettings.h"
 
 namespace {
@@ -13,16 +14,19 @@ constexpr bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 // One spelling of a path for comparing: ASCII letters in lower case, "\\" for "/".
 std::wstring Folded(std::wstring_view path) {
   std::wstring folded;
-  for (const wchar_t c : path) folded += c == L'/' ? L'\\' : ascii_case::Fold(c);
+  for (const wchar_t c : path) folded += platform::IsPathSeparator(c) ? L'\\' : ascii_case::Fold(c);
   return folded;
 }
 
 std::wstring_view FileName(std::wstring_view path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
 // Whether the typed `name` and the executable's `program` are the same, with ".exe" understood after `name`.
+// The lengths first: a long command line has many places where the path may end.
 bool SameProgram(std::wstring_view name, std::wstring_view program) {
+  constexpr std::wstring_view kExe = L".exe";
+  if (name.size() != program.size() && name.size() + kExe.size() != program.size()) return false;
   const std::wstring folded = Folded(name), wanted = Folded(program);
-  return folded == wanted || folded + L".exe" == wanted;
+  return folded == wanted || folded + std::wstring(kExe) == wanted;
 }
 
 // Backslashes are kept as they are: unlike a path, no switch holds one, so Windows' rules for them change nothing.

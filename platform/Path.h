@@ -11,9 +11,8 @@ constexpr bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 // name a file that depends on the current folder, which whoever starts the program chooses.
 constexpr bool IsAbsolutePath(std::wstring_view path) {
   if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) return true;
-  const wchar_t drive = path.empty() ? L'\0' : path[0];
-  return path.size() >= 3 && ((drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z')) &&
-         path[1] == L':' && IsPathSeparator(path[2]);
+  const auto isDriveLetter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+  return path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && IsPathSeparator(path[2]);
 }
 
 }  // namespace platform
