@@ -4,9 +4,30 @@
 
 #include "app/MainWindowRules.h"
 #include "platform/AsciiCase.h"
+#include "platform/Path.h"
 #include "settings/AppSettings.h"
 
 namespace {
+
+constexpr bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// One spelling of a path for comparing: ASCII letters in lower case, "\\" for "/".
+std::wstring Folded(std::wstring_view path) {
+  std::wstring folded;
+  for (const wchar_t c : path) folded += platform::IsPathSeparator(c) ? L'\\' : ascii_case::Fold(c);
+  return folded;
+}
+
+std::wstring_view FileName(std::wstring_view path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+// Whether the typed `name` and the executable's `program` are the same, with ".exe" understood after `name`.
+// The lengths first: a long command line has many places where the path may end.
+bool SameProgram(std::wstring_view name, std::wstring_view program) {
+  constexpr std::wstring_view kExe = L".exe";
+  if (name.size() != program.size() && name.size() + kExe.size() != program.size()) return false;
+  const std::wstring folded = Folded(name), wanted = Folded(program);
+  return folded == wanted || folded + std::wstring(kExe) == wanted;
+}
 
 // Backslashes are kept as they are: unlike a path, no switch holds one, so Windows' rules for them change nothing.
 std::vector<std::wstring> SplitArguments(std::wstring_view line) {
@@ -79,9 +100,34 @@ bool TakeSwitch(std::wstring_view argument, CommandLine& parsed) {
 
 }  // namespace
 
+std::wstring_view ArgumentsAfterProgram(std::wstring_view line, std::wstring_view programPath) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.starts_with(L'"')) {
+    const size_t closing = line.find(L'"', 1);
+    return closing == std::wstring_view::npos ? std::wstring_view{} : line.substr(closing + 1);
+  }
+  // The places where the unquoted path may end: before each run of blanks (the line starts with none), and at
+  // the end of the line.
+  std::vector<size_t> ends;
+  for (size_t at = 0; at < line.size(); ++at) {
+    if (IsBlank(line[at]) && !IsBlank(line[at - 1])) ends.push_back(at);
+  }
+  ends.push_back(line.size());
+  for (const bool wholePath : {true, false}) {
+    for (const size_t end : ends) {
+      const std::wstring_view typed = line.substr(0, end);
+      if (wholePath ? SameProgram(typed, programPath) : SameProgram(FileName(typed), FileName(programPath))) {
+        return line.substr(end);
+      }
+    }
+  }
+  return line.substr(ends.front());
+}
+
 CommandLine ParseCommandLine(std::wstring_view arguments) {
   CommandLine parsed;
   for (const std::wstring& argument : SplitArguments(arguments)) {
+    if (argument.empty()) continue;
     if (!TakeSwitch(argument, parsed)) {
       parsed.outcome = CommandLine::Outcome::Rejected;
       parsed.rejected = argument;

@@ -18,9 +18,17 @@ struct CommandLine {
   std::wstring rejected;  // the first argument not understood, as typed
 };
 
-// `arguments` is the command line after the program's name (what wWinMain receives). Arguments are split at
-// blanks and tabs, double quotes group and are dropped; "/connect", "/server:N", "/account:N" and "/?", in any
-// case, with "-" in place of "/". A switch given twice counts with its last value.
+// The part of the process's whole command line `line` that follows the program's own path. A quoted path runs to
+// its closing quote. An unquoted one may hold blanks (CreateProcess starts "C:\My Tools\mirunoa.exe /connect"),
+// so it runs to the blank after the shortest run of words that names `programPath`, the executable's full path:
+// that path itself, else a path with its file name; those compare ignoring ASCII case and the kind of slash, with
+// ".exe" understood when it is left out. When no run of words names it, the path ends at the first blank.
+std::wstring_view ArgumentsAfterProgram(std::wstring_view line, std::wstring_view programPath);
+
+// `arguments` is the command line after the program's path. Arguments are split at blanks and tabs, double
+// quotes group and are dropped; "/connect", "/server:N", "/account:N" and "/?", in any case, with "-" in place of
+// "/". A switch given twice counts with its last value. An empty argument ("", as a launcher passes an unset
+// variable) asks for nothing and is passed over.
 CommandLine ParseCommandLine(std::wstring_view arguments);
 
 // The text of the program's message for a rejected argument, or for "/?" when `rejected` is empty: what is

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupTiming.h"
 #include "app/frmMain.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -19,10 +20,12 @@ void RestrictDllSearch() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+// The runtime's own arguments cut an unquoted program path at its first blank; the whole command line, with the
+// program's path taken off against the executable's own, does not.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RestrictDllSearch();
   StartupStep("wWinMain entered");
-  frmMain main(ParseCommandLine(arguments ? arguments : L""));
+  frmMain main(ParseCommandLine(ArgumentsAfterProgram(GetCommandLineW(), platform::AppPath())));
   main.Run();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "platform/Handle_win32.h"
+#include "platform/Path.h"
 #include "platform/Program_win32.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
@@ -16,13 +17,21 @@ namespace {
 
 constexpr DWORD kValueBytes = 1024;
 
-// A text that names an existing file as a whole is started as that file, so that a path with blanks never runs a
-// program named by its first words. The viewer runs on by itself; nothing of it is kept.
-bool StartProgram(const std::wstring& commandLine) {
-  const bool wholeFile = platform::FileExists(commandLine);
-  return platform::StartProgramProcess(wholeFile ? commandLine : std::wstring{},
-                                       wholeFile ? L"\"" + commandLine + L"\"" : commandLine)
-      .has_value();
+// The registry names the viewer's file as the whole text, or quoted at the text's start with arguments after it.
+// Only an existing file named by an absolute path is started, and it is named to the system apart from the
+// command line: taken as a command line, an unquoted "C:\Program Files\...\msinfo32.exe" that is missing would
+// start "C:\Program.exe", and a relative name a file of the current folder. The viewer runs on by itself; nothing
+// of it is kept.
+bool StartProgram(const std::wstring& text) {
+  std::wstring file = text, commandLine = L"\"" + text + L"\"";
+  if (text.starts_with(L'"')) {
+    const size_t closing = text.find(L'"', 1);
+    if (closing == std::wstring::npos) return false;
+    file = text.substr(1, closing - 1);
+    commandLine = text;
+  }
+  return platform::IsAbsolutePath(file) && platform::FileExists(file) &&
+         platform::StartProgramProcess(file, commandLine).has_value();
 }
 
 }  // namespace
@@ -55,8 +64,7 @@ void StartSysInfo() {
   if (GetKeyValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", L"PATH", path)) {
     if (StartProgram(path)) return;
   } else if (GetKeyValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools Location", L"MSINFO", path)) {
-    const std::wstring viewer = path + L"\\MSINFO32.EXE";
-    if (platform::FileExists(viewer) && StartProgram(viewer)) return;
+    if (StartProgram(path + L"\\MSINFO32.EXE")) return;
   }
   platform::ShowMessage(L"現時点ではｼｽﾃﾑ情報を使用できません", kApplicationTitle, platform::MessageIcon::None);
 }

@@ -5,6 +5,7 @@
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
 #include "platform/AsciiCase.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 #include "settings/AppSettings.h"
 
@@ -70,7 +71,10 @@ std::optional<std::wstring> ClientPathFromUninstallString(const std::wstring& va
   if (value == kFault) return std::nullopt;
   const size_t setup = ascii_case::Find(value, kSetupName);
   if (setup == std::wstring::npos) return std::nullopt;
-  return value.substr(0, setup) + std::wstring(kClientName);
+  std::wstring path = value.substr(0, setup) + std::wstring(kClientName);
+  // A relative path would start whatever "mj.exe" the current folder holds.
+  if (!platform::IsAbsolutePath(ProgramFile(path))) return std::nullopt;
+  return path;
 }
 
 bool clsLogin::FindClientPath() {

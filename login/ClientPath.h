@@ -17,5 +17,5 @@ RegistryValue RegistryValueOf(const std::optional<platform::RegistryData>& data,
 // A value taken as text: a number as its decimal digits, bytes as UTF-16 code units, low byte first.
 std::wstring RegistryValueText(const RegistryValue& value);
 // The part of the text before its first "Setup.exe" (any case), followed by "mj.exe"; nothing when the text is
-// "Fault" or holds no "Setup.exe".
+// "Fault", holds no "Setup.exe", or gives a path that, without its quotation marks, is not absolute.
 std::optional<std::wstring> ClientPathFromUninstallString(const std::wstring& value);

@@ -99,17 +99,21 @@ void OpenLink(std::wstring_view target) {
   ShellExecuteA(GetDesktopWindow(), "open", ToAnsi(target).c_str(), nullptr, "", SW_SHOW);
 }
 
-std::wstring AppDirectory() {
+std::wstring AppPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return L".";
+    if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      break;
+      return path;
     }
     path.resize(path.size() * 2);
   }
+}
+
+std::wstring AppDirectory() {
+  const std::wstring path = AppPath();
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }

@@ -1,5 +1,6 @@
 // The client's uninstall entry as the registry may hold it: the first byte gives the value's type, the rest its
-// bytes. A path, when one is derived, ends with "mj.exe" and keeps what came before "Setup.exe" unchanged.
+// bytes. A path, when one is derived, ends with "mj.exe", keeps what came before "Setup.exe" unchanged and,
+// without its quotation marks, is absolute.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "login/ClientPath.h"
+#include "platform/Path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -19,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text == fault || !path->ends_with(L"mj.exe")) std::abort();
   const std::wstring folder = path->substr(0, path->size() - 6);
   if (text.compare(0, folder.size(), folder) != 0 || text.size() < folder.size() + 9) std::abort();
+  std::wstring file = *path;
+  std::erase(file, L'"');
+  if (!platform::IsAbsolutePath(file)) std::abort();
   return 0;
 }

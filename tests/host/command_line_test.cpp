@@ -6,6 +6,42 @@ namespace {
 
 using Outcome = CommandLine::Outcome;
 
+TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
+  struct {
+    const wchar_t* line;
+    const wchar_t* arguments;
+    std::wstring program = L"C:\\My Tools\\mirunoa.exe";
+  } const cases[] = {
+      {L"\"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
+      {L"\"C:\\My Tools\\mirunoa.exe\"/connect", L"/connect"},
+      {L"\"C:\\My Tools\\mirunoa.exe", L""},
+      {L"  \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
+      // Unquoted, as a hand-made Run entry, a launcher or a script may start it.
+      {L"C:\\My Tools\\mirunoa.exe /connect /server:2", L" /connect /server:2"},
+      {L"C:\\My Tools\\mirunoa.exe\t/connect", L"\t/connect"},
+      {L"C:\\My Tools\\mirunoa.exe", L""},
+      {L"c:/my tools/MIRUNOA.EXE /connect", L" /connect"},
+      {L"C:\\My Tools\\mirunoa /connect", L" /connect"},
+      {L"C:\\My  Tools\\mirunoa.exe /connect", L" /connect", L"C:\\My  Tools\\mirunoa.exe"},
+      // Another spelling of the folder (relative, short): the words up to the program's file name.
+      {L"My Tools\\mirunoa.exe /connect", L" /connect"},
+      {L"..\\My Tools\\Mirunoa /connect", L" /connect"},
+      {L"mirunoa /connect", L" /connect"},
+      // The whole path first: a folder whose name holds the program's file name is no end.
+      {L"C:\\x\\mirunoa.exe y\\mirunoa.exe /connect", L" /connect", L"C:\\x\\mirunoa.exe y\\mirunoa.exe"},
+      {L"C:\\x\\mirunoa.exe y\\mirunoa.exe /connect", L" y\\mirunoa.exe /connect", L"C:\\x\\mirunoa.exe"},
+      // Nothing names the program: the first blank ends it, as the runtime would have it.
+      {L"C:\\PROGRA~1\\MIRUNO~1.EXE /connect", L" /connect"},
+      {L"C:\\My Tools\\renamed.exe /connect", L" Tools\\renamed.exe /connect"},
+      {L"C:\\My Tools\\mirunoa.ex /connect", L" Tools\\mirunoa.ex /connect"},
+      {L"C:\\My Tools\\mirunoa.exe /connect", L" Tools\\mirunoa.exe /connect", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ArgumentsAfterProgram(c.line, c.program), c.arguments) << testing::PrintToString(std::wstring(c.line));
+  }
+}
+
 TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
   struct {
     const wchar_t* line;
@@ -26,6 +62,10 @@ TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
       {L"/server:02", false, 2, 0},
       {L"\"/connect\" \"/account:3\"", true, 0, 3},
       {L"/ser\"ver:3\"", false, 3, 0},
+      // An empty argument asks for nothing.
+      {L"\"\"", false, 0, 0},
+      {L"\"\" /connect \"\" \"\"", true, 0, 0},
+      {L"\"\"/server:2", false, 2, 0},
       // A switch given twice counts with its last value.
       {L"/server:1 /server:4 /connect /connect", true, 4, 0},
   };

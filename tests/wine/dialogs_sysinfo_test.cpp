@@ -81,18 +81,38 @@ TEST_F(StartSysInfoTest, WithoutEitherEntryTheMessageIsShown) {
   EXPECT_EQ(Run(), unavailable_);
 }
 
-TEST_F(StartSysInfoTest, TheFirstEntryIsStartedAsACommandLine) {
+// The first entry names the viewer's file, whole or quoted with arguments after it. Anything else, read as a
+// command line, could start another program: the first words of a path with blanks, or a file of the current
+// folder.
+TEST_F(StartSysInfoTest, TheFirstEntryStartsOnlyAnExistingFileNamedByAnAbsolutePath) {
+  location_.Remove();
   const StandinFolder viewer("");
   ASSERT_TRUE(viewer.Ok());
-  location_.Remove();
-  path_.SetText(viewer.ExePath());
-  EXPECT_TRUE(Run().empty());
-  EXPECT_TRUE(Started(viewer));
+  const std::wstring file = viewer.ExePath();
+  const std::wstring started[] = {file, L"\"" + file + L"\"", L"\"" + file + L"\" /report"};
+  for (const std::wstring& text : started) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    path_.SetText(text);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_TRUE(viewer.WaitForLog("started", 3000, viewer.CountInLog("started") + 1));
+  }
 
-  const StandinFolder withArguments("");
-  path_.SetText(L"\"" + withArguments.ExePath() + L"\" /report");
-  EXPECT_TRUE(Run().empty());
-  EXPECT_TRUE(Started(withArguments));
+  // "<folder>\My viewer\msinfo32.exe" is missing; "<folder>\My.exe" is a program.
+  const StandinFolder firstWords("", L"My.exe");
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  SetCurrentDirectoryW(viewer.Path().c_str());
+  const std::wstring refused[] = {firstWords.Path() + L"\\My viewer\\msinfo32.exe", file + L" /report", L"\"" + file,
+                                 L"mj.exe", L".\\mj.exe"};
+  for (const std::wstring& text : refused) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    path_.SetText(text);
+    EXPECT_EQ(Run(), unavailable_);
+  }
+  SetCurrentDirectoryW(current);
+  Sleep(1000);
+  EXPECT_EQ(viewer.CountInLog("started"), 3u);
+  EXPECT_TRUE(firstWords.Log().empty());
 }
 
 TEST_F(StartSysInfoTest, AFirstEntryThatCannotStartEndsInTheMessageWithoutTheSecond) {

@@ -1,5 +1,6 @@
 // The real program's connect/abort command against the stand-in client, driven from outside: an account
-// without a password, a whole sign-in, an abort, the attempt count, and a close while a run is in progress.
+// without a password, a whole sign-in, a client path that is no path, an abort, the attempt count, and a close
+// while a run is in progress.
 #include <gtest/gtest.h>
 
 #include "settings/PasswordScrambler.h"
@@ -87,6 +88,27 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_TRUE(client.WaitForLog("signed-in"));
   EXPECT_EQ(client.CountInLog("started pid="), 1u);
+}
+
+// An uninstall entry without a folder names no client: the "mj.exe" of the folder the program was started in
+// is not one.
+TEST_F(ConnectTest, ARelativeClientPathStartsNothingFromTheCurrentFolder) {
+  standin_test::StandinFolder current("start dialog\npress success\n");
+  ASSERT_TRUE(current.Ok() && folder_.Ok());
+  const UninstallEntry entry(REG_SZ, UninstallEntry::Utf16Bytes(L"Setup.exe"));
+  folder_.Write(L"config.ini", Config(L"demo02", L"pass02"));
+  program_ = ProgramProcess::Start(folder_.ExePath(), current.Path());
+  ASSERT_TRUE(program_);
+  main_ = program_->MainWindow();
+  ASSERT_TRUE(main_);
+  Click(Button(L"接続"));
+  const HWND box = program_->MessageBox(kProductTitle);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"東風荘のパスの取得に失敗しました");
+  standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  EXPECT_TRUE(current.Log().empty());
+  CloseByCancel();
 }
 
 TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {

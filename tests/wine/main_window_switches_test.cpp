@@ -1,6 +1,7 @@
 // The real program started with command-line switches, as a shortcut in the Startup folder starts it, against
 // the stand-in client: /connect signs in and ends, /server and /account choose what is sent and saved, a bad
-// command line shows the usage and saves nothing, and a second copy still only says that one is running.
+// command line shows the usage and saves nothing, a path without quotes takes its switches all the same, and a
+// second copy still only says that one is running.
 #include <gtest/gtest.h>
 
 #include "settings/PasswordScrambler.h"
@@ -179,6 +180,49 @@ TEST_F(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
     EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
     EXPECT_TRUE(client.Log().empty());
   }
+}
+
+// A launcher, a hand-made Run entry or a script may give the program's path without quotes, blanks and all, and
+// may pass empty arguments: the switches after it still count.
+TEST_F(MainWindowSwitches, AnUnquotedPathWithBlanksAndEmptyArgumentsStillTakeTheSwitches) {
+  ProgramFolder folder(L"My Tools ");
+  ASSERT_TRUE(folder.Ok());
+  const size_t slash = folder.Path().find_last_of(L'\\');
+  const std::wstring parent = folder.Path().substr(0, slash), relative = folder.Path().substr(slash + 1);
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  struct {
+    std::wstring commandLine;
+    const std::wstring& directory;
+    int host, user;
+  } const cases[] = {
+      {folder.ExePath() + L" /server:4 /account:1", folder.Path(), 3, 0},
+      {folder.ExePath() + L" \"\" /server:4 \"\"", folder.Path(), 3, 1},
+      {L"\"" + folder.ExePath() + L"\" \"\" \"\"", folder.Path(), 2, 1},
+      {relative + L"\\MIRUNOA /account:1", parent, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.commandLine));
+    folder.Write(L"config.ini", Config());
+    // The system looks for a relative program from the starting process's current folder.
+    SetCurrentDirectoryW(c.directory.c_str());
+    const auto program = ProgramProcess::StartCommandLine(c.commandLine, c.directory);
+    SetCurrentDirectoryW(current);
+    ASSERT_TRUE(program);
+    const HWND main = program->MainWindow();
+    ASSERT_TRUE(main) << (program->ShownMessageBox() ? "a message instead of the window" : "no window");
+    EXPECT_EQ(ListIndex(HostList(main)), c.host);
+    EXPECT_EQ(ListIndex(UserList(main)), c.user);
+    Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+    EXPECT_EQ(program->WaitForExit(), 0u);
+  }
+  const auto program = ProgramProcess::StartCommandLine(folder.ExePath() + L" /bogus", folder.Path());
+  ASSERT_TRUE(program);
+  const HWND box = program->MessageBox(kProductTitle);
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)).starts_with(L"「/bogus」は指定できません。"));
+  PressOk(box);
+  EXPECT_EQ(program->WaitForExit(), 0u);
 }
 
 TEST_F(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {

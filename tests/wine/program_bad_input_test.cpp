@@ -324,7 +324,7 @@ std::vector<EntryCase> EntryCases(const std::wstring& notAProgram) {
       {"expand-string", REG_EXPAND_SZ, Text(L"%ProgramFiles%\\x\\Setup.exe"), kPathFailed},
       {"empty", REG_SZ, Text(L""), kPathFailed},
       {"no-setup-exe", REG_SZ, Text(L"C:\\Program Files\\東風荘\\uninstall.exe"), kPathFailed},
-      {"setup-exe-alone", REG_SZ, Text(L"Setup.exe"), kStartFailed},
+      {"setup-exe-alone", REG_SZ, Text(L"Setup.exe"), kPathFailed, true},
       {"missing-folder", REG_SZ, Text(L"C:\\no such folder\\Setup.exe"), kStartFailed},
       {"over-1kb-no-setup", REG_SZ, Text(std::wstring(1500, L'x')), kPathFailed},
       {"over-1kb-then-setup", REG_SZ, Text(L"C:\\" + std::wstring(2000, L'd') + L"\\Setup.exe"), kStartFailed, true},

@@ -33,11 +33,12 @@ inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text);
 
 class ProgramFolder {
  public:
-  ProgramFolder() {
+  // A folder in %TEMP% whose name begins with `name`.
+  explicit ProgramFolder(std::wstring_view name = L"mirunoa-program-") {
     static unsigned counter = 0;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"mirunoa-program-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    path_ = std::wstring(temp) + std::wstring(name) + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(++counter);
     std::error_code error;
     std::filesystem::remove_all(path_, error);
@@ -94,6 +95,12 @@ class ProgramProcess {
                                                std::wstring_view arguments = {}) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
+    return StartCommandLine(commandLine, directory, exe);
+  }
+  // The program started from `commandLine` alone, as a launcher or a Run entry gives it (`exe` empty: the
+  // system finds the program from the command line's first words).
+  static std::unique_ptr<ProgramProcess> StartCommandLine(const std::wstring& commandLine,
+                                                          const std::wstring& directory, const std::wstring& exe = {}) {
     std::optional<platform::StartedProcess> started = standin_test::StartProcessInTestJob(exe, commandLine, directory);
     if (!started) return nullptr;
     auto program = std::unique_ptr<ProgramProcess>(new ProgramProcess);

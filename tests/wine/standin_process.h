@@ -88,7 +88,7 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
   return nullptr;
 }
 
-// Starts `exe` in `directory` inside the test process's job: when the test process ends, even killed by ctest
+// Starts `exe` (empty: the program the command line's first words name) in `directory` inside the test process's job: when the test process ends, even killed by ctest
 // at its time limit, Wine ends every process it started and theirs, so that no copy of the program or the
 // stand-in outlives its test and holds the single-instance mark or the output pipe of the next one.
 inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
@@ -104,7 +104,7 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+  if (!CreateProcessW(exe.empty() ? nullptr : exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                       directory.c_str(), &startup, &info)) {
     return std::nullopt;
   }
