@@ -1,13 +1,8 @@
 #pragma once
 // The main window's decisions that need no window: its lists, its key commands and its icon callback.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The servers in the order of the client's own server list: the chosen index moves that list.
-inline constexpr std::array<std::wstring_view, 4> kServers = {L"第一東風荘", L"第二東風荘", L"第三東風荘",
-                                                               L"VIP会員専用"};
 
 // Row `number` (1 to 5) of the account list: "3: name", or "3: ＊未登録" for an empty name.
 std::wstring AccountRowText(int number, std::wstring_view name);

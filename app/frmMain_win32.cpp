@@ -11,6 +11,7 @@
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
+#include "login/ClientInterface.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
 #include "res/product.h"
@@ -98,7 +99,7 @@ void frmMain::Form_Load() {
     Abandon();
     return;
   }
-  for (const std::wstring_view server : kServers) cboHost.AddItem(server);
+  for (const std::wstring_view server : client::kServers) cboHost.AddItem(server);
   MigrateOldConfig();
   LoadConfig();
   StartupStep("instance test, servers, settings read");

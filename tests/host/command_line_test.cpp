@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "login/ClientInterface.h"
+#include "settings/AppSettings.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
       {L"-CONNECT", true, 0, 0},
       {L"/Connect", true, 0, 0},
       {L"/server:1", false, 1, 0},
-      {L"-SERVER:4", false, 4, 0},
-      {L"/account:5", false, 0, 5},
+      {L"-SERVER:2", false, 2, 0},
+      {L"/account:4", false, 0, 4},
       {L"/Account:1", false, 0, 1},
       {L"/account:2 /server:3 /connect", true, 3, 2},
       {L"  /connect\t-server:2  ", true, 2, 0},
@@ -27,7 +29,7 @@ TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
       {L"\"/connect\" \"/account:3\"", true, 0, 3},
       {L"/ser\"ver:3\"", false, 3, 0},
       // A switch given twice counts with its last value.
-      {L"/server:1 /server:4 /connect /connect", true, 4, 0},
+      {L"/server:1 /server:3 /connect /connect", true, 3, 0},
   };
   for (const auto& c : cases) {
     const CommandLine parsed = ParseCommandLine(c.line);
@@ -55,7 +57,6 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server", L"/server"},
       {L"/server:", L"/server:"},
       {L"/server:0", L"/server:0"},
-      {L"/server:5", L"/server:5"},
       {L"/server=2", L"/server=2"},
       {L"/server:-1", L"/server:-1"},
       {L"/server:+2", L"/server:+2"},
@@ -63,7 +64,6 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server:２", L"/server:２"},  // a full-width digit
       {L"/server:4294967297", L"/server:4294967297"},
       {L"/account:0", L"/account:0"},
-      {L"/account:6", L"/account:6"},
       {L"/account:9", L"/account:9"},
       {L"/account:99999999999999999999", L"/account:99999999999999999999"},
       {L"/server: 2", L"/server:"},
@@ -79,6 +79,18 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
   }
 }
 
+// A number names an entry of its list: the last one is taken, the one after it is not.
+TEST(CommandLine, NumbersRunFromOneToTheEndOfTheirList) {
+  for (const auto& [name, count] : {std::pair{std::wstring(L"/server:"), client::kServers.size()},
+                                    std::pair{std::wstring(L"/account:"), size_t{kAccountCount}}}) {
+    const CommandLine last = ParseCommandLine(name + std::to_wstring(count));
+    ASSERT_EQ(last.outcome, Outcome::Start) << testing::PrintToString(name);
+    EXPECT_EQ(last.switches.server.value_or(0) + last.switches.account.value_or(0), static_cast<int>(count));
+    const std::wstring beyond = name + std::to_wstring(count + 1);
+    EXPECT_EQ(ParseCommandLine(beyond).outcome, Outcome::Rejected) << testing::PrintToString(beyond);
+  }
+}
+
 TEST(CommandLine, QuestionMarkAsksForTheUsage) {
   for (const wchar_t* line : {L"/?", L"-?", L"/connect /?", L"/? /bogus"}) {
     const CommandLine parsed = ParseCommandLine(line);
@@ -90,7 +102,12 @@ TEST(CommandLine, QuestionMarkAsksForTheUsage) {
 TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   const std::wstring help = CommandLineMessage(L"");
   EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [スイッチ]\r\n")) << help.size();
-  EXPECT_NE(help.find(L"\r\n　1 第一東風荘、2 第二東風荘\r\n　3 第三東風荘、4 VIP会員専用\r\n"), std::wstring::npos);
+  // Every server by its number, two to a line.
+  std::wstring servers;
+  for (size_t i = 0; i < client::kServers.size(); ++i) {
+    servers += (i % 2 == 0 ? L"\r\n　" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(client::kServers[i]);
+  }
+  EXPECT_NE(help.find(L"サーバを選びます。" + servers + L"\r\n/account:"), std::wstring::npos) << help.size();
 
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');

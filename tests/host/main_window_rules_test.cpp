@@ -6,14 +6,6 @@
 
 namespace {
 
-TEST(MainWindowLists, ServersInTheClientsOrder) {
-  ASSERT_EQ(kServers.size(), 4u);
-  EXPECT_EQ(kServers[0], L"第一東風荘");
-  EXPECT_EQ(kServers[1], L"第二東風荘");
-  EXPECT_EQ(kServers[2], L"第三東風荘");
-  EXPECT_EQ(kServers[3], L"VIP会員専用");
-}
-
 TEST(MainWindowLists, AccountRowReadsNumberColonAndNameOrUnregistered) {
   EXPECT_EQ(AccountRowText(3, L""), L"3: ＊未登録");
   EXPECT_EQ(AccountRowText(1, L"デモ"), L"1: デモ");

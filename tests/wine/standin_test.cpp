@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/ClientInterface.h"
 #include "standin_process.h"
 
 namespace {
@@ -62,15 +63,14 @@ TEST(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
   const HWND list = GetDlgItem(dialog, 1026);
 
   // Another process's CB_GETLBTEXT in ANSI comes back as raw UTF-16 under Wine: read the entries in UTF-16.
-  const wchar_t* const servers[] = {L"第一東風荘", L"第二東風荘", L"第三東風荘", L"VIP会員専用"};
   LRESULT count = 0;
   ASSERT_TRUE(Send(list, CB_GETCOUNT, 0, 0, &count));
-  ASSERT_EQ(count, 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(count, static_cast<LRESULT>(client::kServers.size()));
+  for (size_t i = 0; i < client::kServers.size(); ++i) {
     wchar_t entry[64] = {};
     DWORD_PTR length = 0;
     SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG, 5000, &length);
-    EXPECT_STREQ(entry, servers[i]);
+    EXPECT_EQ(std::wstring_view(entry), client::kServers[i]);
   }
 
   struct Step {
