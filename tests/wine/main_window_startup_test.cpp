@@ -141,7 +141,7 @@ TEST(MainWindowStartup, StartsAtTheSavedPlaceOrCentredAndSavesWhereItIs) {
     EXPECT_EQ(frame.top, freeHeight / 2 / 15);
     ASSERT_EQ(program.CloseByCancel(), 0u);
     // Defaults and the current choices are written, though nothing was changed.
-    EXPECT_EQ(folder.Setting("TimeOut", "TimeOutSec"), L"20");
+    EXPECT_EQ(folder.Setting("TimeOut", "TimeOutSec"), std::to_wstring(kTimeOutSecDefault));
     EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"0");
     EXPECT_EQ(folder.Setting("LastConnect", "User"), L"0");
     EXPECT_EQ(folder.Setting("WindowPosition", "X"), std::to_wstring(frame.left * 15));
