@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/FormPlacement.h"
+#include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 
 namespace {
@@ -63,8 +64,16 @@ TEST(MainWindowTrayIcon, LeftPressBringsToFrontRightReleaseOpensTheMenu) {
       {0x0207, TrayAction::None},          // WM_MBUTTONDOWN
   };
   for (const auto& c : cases) EXPECT_EQ(TrayIconAction(c.message), c.expected) << c.message;
-  // A private message, clear of every mouse message a window's own client area receives.
-  EXPECT_GE(kTrayIconMessage, 0x8000u);
+}
+
+// The icon's message and the start-up's connect are the window's own: in the private range (WM_APP to 0xBFFF),
+// clear of every mouse message a window's client area receives, and apart from each other.
+TEST(MainWindowMessages, ArePrivateAndDistinct) {
+  for (const unsigned message : {kTrayIconMessage, kConnectAtStartMessage}) {
+    EXPECT_GE(message, 0x8000u);
+    EXPECT_LT(message, 0xC000u);
+  }
+  EXPECT_NE(kTrayIconMessage, kConnectAtStartMessage);
 }
 
 }  // namespace
