@@ -151,7 +151,9 @@ void frmMain::mnuAbout_Click() { ShowAboutDialog(*this); }
 
 void frmMain::mnuVersion_Click() { mnuAbout_Click(); }
 
-// Connect, or abort the run in progress: the button's caption is the run state.
+// Connect, or abort the run in progress. The button's caption, not InProcess, tells them apart: from the engine's
+// closing message until LoginAbort InProcess already reads False while the window still shows the run, and a
+// press then only asks to stop; it never starts a second run inside the first.
 void frmMain::mnuConnect_Click() {
   if (cmdStart.Caption() != kIdleCaption) {
     mLogin->Interruption();
