@@ -14,8 +14,8 @@ inline constexpr std::wstring_view kErrorTitle = L"エラー";
 
 // The servers of the connect dialog's server list, in the order the client shows them: the main window offers the
 // same entries in the same order, and the engine moves the client's list by the chosen index.
-inline constexpr std::array<std::wstring_view, 4> kServers = {L"第一東風荘", L"第二東風荘", L"第三東風荘",
-                                                               L"VIP会員専用"};
+inline constexpr auto kServers = std::to_array<std::wstring_view>(
+    {L"第一東風荘", L"第二東風荘", L"第三東風荘", L"VIP会員専用"});
 
 // Connect dialog
 inline constexpr int kServerList = 1026;
