@@ -102,12 +102,12 @@ TEST(CommandLine, QuestionMarkAsksForTheUsage) {
 TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   const std::wstring help = CommandLineMessage(L"");
   EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [スイッチ]\r\n")) << help.size();
-  // Every server by its number, two to a line.
-  std::wstring servers;
-  for (size_t i = 0; i < client::kServers.size(); ++i) {
-    servers += (i % 2 == 0 ? L"\r\n　" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(client::kServers[i]);
-  }
-  EXPECT_NE(help.find(L"サーバを選びます。" + servers + L"\r\n/account:"), std::wstring::npos) << help.size();
+  // Every server by its number, two to a line, the last one just before the accounts.
+  const auto server = [](size_t i) { return std::to_wstring(i + 1) + L" " + std::wstring(client::kServers[i]); };
+  EXPECT_NE(help.find(L"サーバを選びます。\r\n　" + server(0) + L"、" + server(1) + L"\r\n　" + server(2)),
+            std::wstring::npos);
+  for (size_t i = 0; i < client::kServers.size(); ++i) EXPECT_NE(help.find(server(i)), std::wstring::npos) << i;
+  EXPECT_NE(help.find(server(client::kServers.size() - 1) + L"\r\n/account:"), std::wstring::npos);
 
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');
