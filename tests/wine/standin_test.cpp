@@ -17,6 +17,7 @@ using standin_test::StandinProcess;
 using standin_test::WaitUntilGone;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::Not;
 
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& log, std::string_view prefix) {
@@ -77,23 +78,29 @@ TEST(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
     WPARAM key;
     LRESULT selection;
   };
-  const Step steps[] = {{VK_UP, 1},   {VK_UP, 0},   {VK_UP, 0},   {VK_DOWN, 1},
-                        {VK_DOWN, 2}, {VK_DOWN, 3}, {VK_DOWN, 3}, {VK_UP, 2}};
-  for (size_t i = 0; i < std::size(steps); ++i) {
+  // From server 2 up past the first entry, then down past the last one, and one step back.
+  const LRESULT last = count - 1;
+  std::vector<Step> steps = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}};
+  for (LRESULT entry = 1; entry <= last; ++entry) steps.push_back({VK_DOWN, entry});
+  steps.insert(steps.end(), {{VK_DOWN, last}, {VK_UP, last - 1}});
+  std::vector<std::string> notified;
+  size_t ups = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
     ASSERT_TRUE(SendKey(list, steps[i].key));
     LRESULT selection = -1;
     ASSERT_TRUE(Send(list, CB_GETCURSEL, 0, 0, &selection));
     EXPECT_EQ(selection, steps[i].selection) << "after key pair " << i;
+    notified.push_back("server " + std::to_string(steps[i].selection));
+    ups += steps[i].key == VK_UP;
   }
 
   const auto log = standin->Log();
   // One notification per pair, also when the list already stands at an end.
-  EXPECT_THAT(LinesStartingWith(log, "server "), ElementsAre("server 1", "server 0", "server 0", "server 1",
-                                                             "server 2", "server 3", "server 3", "server 2"));
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_UP").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_UP").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_DOWN").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_DOWN").size(), 4u);
+  EXPECT_THAT(LinesStartingWith(log, "server "), ElementsAreArray(notified));
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_UP").size(), ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_UP").size(), ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_DOWN").size(), steps.size() - ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_DOWN").size(), steps.size() - ups);
 }
 
 TEST(Standin, TextTypedIntoTheBoxesArrivesAndReplacesWhatWasThere) {
