@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/MainWindowRules.h"
+#include "login/ClientInterface.h"
 #include "platform/AsciiCase.h"
 #include "platform/Path.h"
 #include "settings/AppSettings.h"
@@ -85,7 +85,7 @@ bool TakeSwitch(std::wstring_view argument, CommandLine& parsed) {
   int last = 0;
   if (ascii_case::Equal(name, L"server")) {
     target = &parsed.switches.server;
-    last = static_cast<int>(kServers.size());
+    last = static_cast<int>(client::kServers.size());
   } else if (ascii_case::Equal(name, L"account")) {
     target = &parsed.switches.account;
     last = kAccountCount;
@@ -148,8 +148,8 @@ std::wstring CommandLineMessage(std::wstring_view rejected) {
   }
   // Short lines: a message box is narrow and breaks long ones anywhere.
   text += L"使い方: mirunoa.exe [スイッチ]\r\n\r\n/server:番号　サーバを選びます。";
-  for (size_t i = 0; i < kServers.size(); ++i) {
-    text += (i % 2 == 0 ? L"\r\n　" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(kServers[i]);
+  for (size_t i = 0; i < client::kServers.size(); ++i) {
+    text += (i % 2 == 0 ? L"\r\n　" : L"、") + std::to_wstring(i + 1) + L" " + std::wstring(client::kServers[i]);
   }
   text += L"\r\n/account:番号　アカウントを選びます。\r\n　1～" + std::to_wstring(kAccountCount) +
           L"（アカウント一覧の番号）\r\n/connect　起動したらすぐに接続します。\r\n\r\n"

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "app/FormPlacement.h"
+#include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
+#include "login/ClientInterface.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
 #include "res/product.h"
@@ -98,7 +100,7 @@ void frmMain::Form_Load() {
     Abandon();
     return;
   }
-  for (const std::wstring_view server : kServers) cboHost.AddItem(server);
+  for (const std::wstring_view server : client::kServers) cboHost.AddItem(server);
   MigrateOldConfig();
   LoadConfig();
   StartupStep("instance test, servers, settings read");
@@ -149,7 +151,9 @@ void frmMain::mnuAbout_Click() { ShowAboutDialog(*this); }
 
 void frmMain::mnuVersion_Click() { mnuAbout_Click(); }
 
-// Connect, or abort the run in progress: the button's caption is the run state.
+// Connect, or abort the run in progress. The button's caption, not InProcess, tells them apart: from the engine's
+// closing message until LoginAbort InProcess already reads False while the window still shows the run, and a
+// press then only asks to stop; it never starts a second run inside the first.
 void frmMain::mnuConnect_Click() {
   if (cmdStart.Caption() != kIdleCaption) {
     mLogin->Interruption();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "settings/AppSettings.h"
+
 std::int32_t TimeOutSecondsOf(std::wstring_view text) {
-  if (text.empty()) return kEmptyTimeOutSeconds;
+  if (text.empty()) return kTimeOutSecEmptyBox;
   size_t at = 0;
   const bool negative = text[0] == L'-';
   if (negative || text[0] == L'+') ++at;

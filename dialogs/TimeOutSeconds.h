@@ -3,11 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The seconds box takes two digits at most.
-inline constexpr int kTimeOutSecondsLength = 2;
-// What an empty seconds box counts as.
-inline constexpr std::int32_t kEmptyTimeOutSeconds = 30;
-
-// The box's leading whole number (digits after an optional sign; 0 when there is none), or
-// kEmptyTimeOutSeconds for the empty box. A number beyond the 32-bit range is held at the range's end.
+// The box's leading whole number (digits after an optional sign; 0 when there is none), or kTimeOutSecEmptyBox
+// (settings/AppSettings.h) for the empty box. A number beyond the 32-bit range is held at the range's end.
 std::int32_t TimeOutSecondsOf(std::wstring_view text);

@@ -78,7 +78,7 @@ platform::FormLayout frmUser::Layout() {
   }
   controls.push_back({Frame2, L"ﾀｲﾑｱｳﾄ", {120, 2280, 4095, 855}});
   controls.push_back({chkTimeout, L"指定時間でﾘﾄﾗｲする   ", {240, 360, 2115, 255}, 0, &Frame2});
-  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, kNoInputMethod, &Frame2, kTimeOutSecondsLength});
+  controls.push_back({txtTimeOut, L"", {2475, 360, 375, 270}, kNoInputMethod, &Frame2, kTimeOutSecDigits});
   controls.push_back({Label1, L"秒", {2900, 422, 375, 255}, 0, &Frame2});
   controls.push_back({cmdOK, L"OK", {1800, 3360, 1095, 375}, kDefault});
   controls.push_back({cmdCancel, L"ｷｬﾝｾﾙ", {3120, 3360, 1095, 375}});
@@ -105,8 +105,8 @@ void frmUser::Form_Unload(bool&) { unloading_ = true; }
 
 void frmUser::txtTimeOut_LostFocus() {
   if (unloading_ || !txtTimeOut.Text().empty()) return;
-  txtTimeOut.Text(std::to_wstring(kEmptyTimeOutSeconds));
-  AppSettings.TimeOutSec = kEmptyTimeOutSeconds;
+  txtTimeOut.Text(std::to_wstring(kTimeOutSecEmptyBox));
+  AppSettings.TimeOutSec = kTimeOutSecEmptyBox;
 }
 
 void frmUser::chkTimeout_Click() { txtTimeOut.Enabled(chkTimeout.Value()); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the client "mj.exe" shows and understands: its window class and titles, the control numbers of its
 // connect dialog and error box, and the window messages (Win32 values) the engine sends them.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,11 @@ inline constexpr std::wstring_view kImageName = L"mj.exe";
 inline constexpr std::wstring_view kMainClass = L"MjTonpusoDefEx";
 inline constexpr std::wstring_view kConnectTitle = L"東風荘－接続";
 inline constexpr std::wstring_view kErrorTitle = L"エラー";
+
+// The servers of the connect dialog's server list, in the order the client shows them: the main window offers the
+// same entries in the same order, and the engine moves the client's list by the chosen index.
+inline constexpr auto kServers = std::to_array<std::wstring_view>(
+    {L"第一東風荘", L"第二東風荘", L"第三東風荘", L"VIP会員専用"});
 
 // Connect dialog
 inline constexpr int kServerList = 1026;

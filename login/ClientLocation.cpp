@@ -1,6 +1,7 @@
 // Where the client is installed, and starting it.
 #include <memory>
 
+#include "login/ClientInterface.h"
 #include "login/ClientPath.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
@@ -15,7 +16,6 @@ constexpr std::wstring_view kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\Curr
 constexpr std::wstring_view kUninstallValue = L"UninstallString";
 constexpr std::wstring_view kFault = L"Fault";
 constexpr std::wstring_view kSetupName = L"Setup.exe";
-constexpr std::wstring_view kClientName = L"mj.exe";
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegBinary = 3;
 constexpr std::uint32_t kRegDword = 4;
@@ -71,7 +71,7 @@ std::optional<std::wstring> ClientPathFromUninstallString(const std::wstring& va
   if (value == kFault) return std::nullopt;
   const size_t setup = ascii_case::Find(value, kSetupName);
   if (setup == std::wstring::npos) return std::nullopt;
-  std::wstring path = value.substr(0, setup) + std::wstring(kClientName);
+  std::wstring path = value.substr(0, setup) + std::wstring(client::kImageName);
   // A relative path would start whatever "mj.exe" the current folder holds.
   if (!platform::IsAbsolutePath(ProgramFile(path))) return std::nullopt;
   return path;

@@ -68,8 +68,8 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
   const auto key = [this, list](std::uintptr_t vk) {
     return SendToClient(list, client::kKeyDown, vk, 0) && SendToClient(list, client::kKeyUp, vk, 0);
   };
-  // Three steps up reach the first of at most four servers.
-  for (int i = 0; i < 3; ++i) {
+  // From whichever entry the list shows, one step fewer than there are servers reaches the first.
+  for (size_t i = 0; i + 1 < client::kServers.size(); ++i) {
     if (!key(client::kVkUp)) return false;
   }
   for (std::int32_t i = 0; i < AppSettings.LastHost; ++i) {

@@ -8,6 +8,13 @@
 
 constexpr int kAccountCount = 5;
 
+// The time limit TimeOutSec where no number was given. A config.ini without the key "TimeOutSec" (a 0 there stays 0):
+inline constexpr std::int32_t kTimeOutSecDefault = 20;
+// The user dialog's seconds box left empty:
+inline constexpr std::int32_t kTimeOutSecEmptyBox = 30;
+// The seconds box takes at most this many digits, so a typed time limit is 0 to 99 seconds.
+inline constexpr int kTimeOutSecDigits = 2;
+
 // Five texts indexed by account number 1 to 5, as the settings file numbers its keys.
 class AccountTexts {
  public:

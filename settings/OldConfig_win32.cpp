@@ -19,6 +19,8 @@ void MigrateOldConfig() {
 void ImportOldConfig() {
   platform::AnsiTextFile file(SettingsFilePath(L"kavren.ini"));
   if (!file.IsOpen()) return;
+  // At start-up every field is still 0: an older file without a "TimeOut" line converts to TimeOutSec 0, which the
+  // new file then holds, so the default of a missing key no longer applies.
   AppSettingsRecord imported = AppSettings;
   // An empty line ends the reading, as it always has: the lines after it are not read.
   while (!file.AtEndOfLine()) ApplyOldConfigLine(file.ReadLine(), imported);

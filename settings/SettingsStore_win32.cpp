@@ -86,7 +86,7 @@ bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_
 
 void LoadConfig() {
   const ReadFrom file = AnsiSettingsFile(L"config.ini");
-  AppSettings.TimeOutSec = ReadNumber(file, "TimeOut", "TimeOutSec", 20);
+  AppSettings.TimeOutSec = ReadNumber(file, "TimeOut", "TimeOutSec", kTimeOutSecDefault);
   AppSettings.TimeOutFlag = ReadFlag(file);
   AppSettings.LastHost = ReadNumber(file, "LastConnect", "Host", 0);
   AppSettings.LastUser = ReadNumber(file, "LastConnect", "User", 0);

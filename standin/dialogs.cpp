@@ -1,5 +1,6 @@
 #include "standin/dialogs.h"
 
+#include "login/ClientInterface.h"
 #include "platform/Text.h"
 
 namespace standin {
@@ -57,7 +58,7 @@ INT_PTR CALLBACK ConnectDialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 void ConnectDialog::OnInitDialog(HWND hwnd) {
   const HWND list = GetDlgItem(hwnd, kServerList);
-  for (const wchar_t* name : {L"第一東風荘", L"第二東風荘", L"第三東風荘", L"VIP会員専用"}) {
+  for (const std::wstring_view name : client::kServers) {
     SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::ToAnsi(name).c_str()));
   }
   SendMessageA(list, CB_SETCURSEL, server_, 0);

@@ -3,7 +3,7 @@
 // behaves the same (a "foreign" program with the same window titles).
 //
 // Windows: main window, class "MjTonpusoDefEx", title "東風荘". Connect dialog (#32770, owned by the main
-// window) "東風荘－接続": 1026 drop-down list 第一東風荘/第二東風荘/第三東風荘/VIP会員専用, 100 ID edit,
+// window) "東風荘－接続": 1026 drop-down list of the client's servers (client::kServers), 100 ID edit,
 // 101 password edit, 1 "接続", 2 "キャンセル"; WM_CLOSE is ignored. Error box (#32770) "エラー": static 65535
 // holds the text, button 2 closes it. The real MessageBoxA "エラー" has button 1 and static 65535, no 2.
 // The process ends when the main window gets WM_CLOSE or a WM_QUIT is posted.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "login/ClientInterface.h"
+#include "settings/AppSettings.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
       {L"-CONNECT", true, 0, 0},
       {L"/Connect", true, 0, 0},
       {L"/server:1", false, 1, 0},
-      {L"-SERVER:4", false, 4, 0},
-      {L"/account:5", false, 0, 5},
+      {L"-SERVER:2", false, 2, 0},
+      {L"/account:4", false, 0, 4},
       {L"/Account:1", false, 0, 1},
       {L"/account:2 /server:3 /connect", true, 3, 2},
       {L"  /connect\t-server:2  ", true, 2, 0},
@@ -67,7 +69,7 @@ TEST(CommandLine, SwitchesInAnyCaseWithSlashOrDash) {
       {L"\"\" /connect \"\" \"\"", true, 0, 0},
       {L"\"\"/server:2", false, 2, 0},
       // A switch given twice counts with its last value.
-      {L"/server:1 /server:4 /connect /connect", true, 4, 0},
+      {L"/server:1 /server:3 /connect /connect", true, 3, 0},
   };
   for (const auto& c : cases) {
     const CommandLine parsed = ParseCommandLine(c.line);
@@ -95,7 +97,6 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server", L"/server"},
       {L"/server:", L"/server:"},
       {L"/server:0", L"/server:0"},
-      {L"/server:5", L"/server:5"},
       {L"/server=2", L"/server=2"},
       {L"/server:-1", L"/server:-1"},
       {L"/server:+2", L"/server:+2"},
@@ -103,7 +104,6 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server:２", L"/server:２"},  // a full-width digit
       {L"/server:4294967297", L"/server:4294967297"},
       {L"/account:0", L"/account:0"},
-      {L"/account:6", L"/account:6"},
       {L"/account:9", L"/account:9"},
       {L"/account:99999999999999999999", L"/account:99999999999999999999"},
       {L"/server: 2", L"/server:"},
@@ -119,6 +119,18 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
   }
 }
 
+// A number names an entry of its list: the last one is taken, the one after it is not.
+TEST(CommandLine, NumbersRunFromOneToTheEndOfTheirList) {
+  for (const auto& [name, count] : {std::pair{std::wstring(L"/server:"), client::kServers.size()},
+                                    std::pair{std::wstring(L"/account:"), size_t{kAccountCount}}}) {
+    const CommandLine last = ParseCommandLine(name + std::to_wstring(count));
+    ASSERT_EQ(last.outcome, Outcome::Start) << testing::PrintToString(name);
+    EXPECT_EQ(last.switches.server.value_or(0) + last.switches.account.value_or(0), static_cast<int>(count));
+    const std::wstring beyond = name + std::to_wstring(count + 1);
+    EXPECT_EQ(ParseCommandLine(beyond).outcome, Outcome::Rejected) << testing::PrintToString(beyond);
+  }
+}
+
 TEST(CommandLine, QuestionMarkAsksForTheUsage) {
   for (const wchar_t* line : {L"/?", L"-?", L"/connect /?", L"/? /bogus"}) {
     const CommandLine parsed = ParseCommandLine(line);
@@ -130,7 +142,12 @@ TEST(CommandLine, QuestionMarkAsksForTheUsage) {
 TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   const std::wstring help = CommandLineMessage(L"");
   EXPECT_TRUE(help.starts_with(L"使い方: mirunoa.exe [スイッチ]\r\n")) << help.size();
-  EXPECT_NE(help.find(L"\r\n　1 第一東風荘、2 第二東風荘\r\n　3 第三東風荘、4 VIP会員専用\r\n"), std::wstring::npos);
+  // Every server by its number, two to a line, the last one just before the accounts.
+  const auto server = [](size_t i) { return std::to_wstring(i + 1) + L" " + std::wstring(client::kServers[i]); };
+  EXPECT_NE(help.find(L"サーバを選びます。\r\n　" + server(0) + L"、" + server(1) + L"\r\n　" + server(2)),
+            std::wstring::npos);
+  for (size_t i = 0; i < client::kServers.size(); ++i) EXPECT_NE(help.find(server(i)), std::wstring::npos) << i;
+  EXPECT_NE(help.find(server(client::kServers.size() - 1) + L"\r\n/account:"), std::wstring::npos);
 
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');

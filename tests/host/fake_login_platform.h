@@ -285,6 +285,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   std::wstring TextResource(unsigned id) override { return id == 114 ? L"「ミルノア」" : L""; }
 
  private:
+  static constexpr int kLastServer = static_cast<int>(client::kServers.size()) - 1;
   struct Process {
     std::wstring image;
     bool runs = true;
@@ -304,7 +305,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     bool alive = true;
     bool selectAll = false;
     bool buttonDown = false;
-    int selection = 2;  // the server list opens on some server other than the first
+    int selection = kLastServer;  // the server list opens on its last entry, the farthest from the first
     std::map<int, WindowHandle> controls;
   };
 
@@ -384,7 +385,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     switch (message) {
       case client::kKeyDown:
         if (wParam == client::kVkUp) node.selection = std::max(0, node.selection - 1);
-        if (wParam == client::kVkDown) node.selection = std::min(3, node.selection + 1);
+        if (wParam == client::kVkDown) node.selection = std::min(kLastServer, node.selection + 1);
         return 0;
       case client::kSetSel:
         node.selectAll = wParam == 0 && lParam == -1;

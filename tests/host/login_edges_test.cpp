@@ -84,8 +84,10 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
 // connect is never pressed, and the user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
-  // With server 2 the fill is 6 key messages up, 2 down, 2 to the ID box, 2 to the password box, then the press.
-  for (const int skipped : {0, 3, 8, 11}) {  // the first key, within the keys, the ID box, the password
+  // With server 2 the fill is two key messages up per server but one, 2 down, 2 to the ID box, 2 to the password
+  // box, then the press.
+  const int idBox = 2 * (static_cast<int>(client::kServers.size()) - 1) + 2;
+  for (const int skipped : {0, 3, idBox, idBox + 3}) {  // the first key, within the keys, the ID box, the password
     SCOPED_TRACE(skipped);
     LoginRig rig;
     const auto client = rig.fake.AddClient();

@@ -14,9 +14,12 @@ using ::testing::Not;
 
 namespace {
 
+constexpr int kServerCount = static_cast<int>(client::kServers.size());
+
+// Up from the last entry to the first, then down to the chosen one.
 std::vector<std::string> FillSequence(int lastHost, const std::string& id, const std::string& password) {
   std::vector<std::string> expected;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kServerCount - 1; ++i) {
     expected.push_back("dlg.1026 keydown VK_UP");
     expected.push_back("dlg.1026 keyup VK_UP");
   }
@@ -35,7 +38,7 @@ TEST(LoginRun, FillsTheConnectDialogInOrderAndSignsIn) {
     int lastHost;
     std::wstring id;
   };
-  for (const Case& c : {Case{0, L"user01"}, Case{3, L"user01"}, Case{0, L""}}) {
+  for (const Case& c : {Case{0, L"user01"}, Case{kServerCount - 1, L"user01"}, Case{0, L""}}) {
     SCOPED_TRACE(c.lastHost);
     LoginRig rig;
     AppSettings.LastHost = c.lastHost;
@@ -52,7 +55,7 @@ TEST(LoginRun, FillsTheConnectDialogInOrderAndSignsIn) {
 }
 
 TEST(LoginRun, ServerListEndsOnTheChosenServer) {
-  for (const int lastHost : {0, 1, 2, 3}) {
+  for (int lastHost = 0; lastHost < kServerCount; ++lastHost) {
     LoginRig rig;
     AppSettings.LastHost = lastHost;
     rig.fake.AddClient();

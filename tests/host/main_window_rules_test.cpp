@@ -2,17 +2,10 @@
 
 #include <climits>
 
+#include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 
 namespace {
-
-TEST(MainWindowLists, ServersInTheClientsOrder) {
-  ASSERT_EQ(kServers.size(), 4u);
-  EXPECT_EQ(kServers[0], L"第一東風荘");
-  EXPECT_EQ(kServers[1], L"第二東風荘");
-  EXPECT_EQ(kServers[2], L"第三東風荘");
-  EXPECT_EQ(kServers[3], L"VIP会員専用");
-}
 
 TEST(MainWindowLists, AccountRowReadsNumberColonAndNameOrUnregistered) {
   EXPECT_EQ(AccountRowText(3, L""), L"3: ＊未登録");
@@ -71,8 +64,16 @@ TEST(MainWindowTrayIcon, LeftPressBringsToFrontRightReleaseOpensTheMenu) {
       {0x0207, TrayAction::None},          // WM_MBUTTONDOWN
   };
   for (const auto& c : cases) EXPECT_EQ(TrayIconAction(c.message), c.expected) << c.message;
-  // A private message, clear of every mouse message a window's own client area receives.
-  EXPECT_GE(kTrayIconMessage, 0x8000u);
+}
+
+// The icon's message and the start-up's connect are the window's own: in the private range (WM_APP to 0xBFFF),
+// clear of every mouse message a window's client area receives, and apart from each other.
+TEST(MainWindowMessages, ArePrivateAndDistinct) {
+  for (const unsigned message : {kTrayIconMessage, kConnectAtStartMessage}) {
+    EXPECT_GE(message, 0x8000u);
+    EXPECT_LT(message, 0xC000u);
+  }
+  EXPECT_NE(kTrayIconMessage, kConnectAtStartMessage);
 }
 
 }  // namespace

@@ -3,15 +3,16 @@
 #include <limits>
 
 #include "dialogs/TimeOutSeconds.h"
+#include "settings/AppSettings.h"
 
 namespace {
 
-TEST(TimeOutSecondsOf, TheEmptyBoxIsThirtyOtherwiseTheLeadingWholeNumber) {
+TEST(TimeOutSecondsOf, TheEmptyBoxHasItsOwnValueOtherwiseTheLeadingWholeNumber) {
   const struct {
     std::wstring_view text;
     std::int32_t seconds;
   } cases[] = {
-      {L"", 30},
+      {L"", kTimeOutSecEmptyBox},
       {L"45", 45},
       {L"0", 0},
       {L"00", 0},

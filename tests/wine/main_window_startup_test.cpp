@@ -2,6 +2,8 @@
 // account rows, the start position, the saved settings, the single instance, the older settings file.
 #include <gtest/gtest.h>
 
+#include "login/ClientInterface.h"
+#include "settings/AppSettings.h"
 #include "tests/wine/program_process.h"
 
 namespace {
@@ -39,10 +41,16 @@ Running Launch(const ProgramFolder& folder, std::wstring_view config = {}) {
 }
 
 TEST(MainWindowStartup, RestoresValidChoicesAndCorrectsOthersToTheSecondEntry) {
-  struct {
+  struct Case {
     int host, user;
     int shownHost, shownUser;
-  } const cases[] = {{3, 0, 3, 0}, {4, -1, 1, 1}, {-1, 5, 1, 1}, {0, 4, 0, 4}};
+  };
+  // The last entry of each list is kept; the next index, or a negative one, becomes the second entry.
+  const int servers = static_cast<int>(client::kServers.size());
+  const Case cases[] = {{servers - 1, 0, servers - 1, 0},
+                        {servers, -1, 1, 1},
+                        {-1, kAccountCount, 1, 1},
+                        {0, kAccountCount - 1, 0, kAccountCount - 1}};
   for (const auto& c : cases) {
     ProgramFolder folder;
     ASSERT_TRUE(folder.Ok());
@@ -65,8 +73,9 @@ TEST(MainWindowStartup, ShowsTheControlTableAndTheListsRows) {
   const HWND main = program.main;
   EXPECT_EQ(ProgramProcess::WindowText(main), kProductTitle);
   const HWND hosts = HostList(main), users = UserList(main);
-  EXPECT_EQ(ListText(hosts, 0), L"第一東風荘");
-  EXPECT_EQ(ListText(hosts, 3), L"VIP会員専用");
+  // The client's servers in the client's order, so that an index moves the client's list to the same name.
+  ASSERT_EQ(SendMessageW(hosts, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(client::kServers.size()));
+  for (int i = 0; i < static_cast<int>(client::kServers.size()); ++i) EXPECT_EQ(ListText(hosts, i), client::kServers[i]);
   EXPECT_EQ(ListText(users, 0), L"1: デモ");
   EXPECT_EQ(ListText(users, 1), L"2: 予備");
   EXPECT_EQ(ListText(users, 2), L"3: ＊未登録");
@@ -132,7 +141,7 @@ TEST(MainWindowStartup, StartsAtTheSavedPlaceOrCentredAndSavesWhereItIs) {
     EXPECT_EQ(frame.top, freeHeight / 2 / 15);
     ASSERT_EQ(program.CloseByCancel(), 0u);
     // Defaults and the current choices are written, though nothing was changed.
-    EXPECT_EQ(folder.Setting("TimeOut", "TimeOutSec"), L"20");
+    EXPECT_EQ(folder.Setting("TimeOut", "TimeOutSec"), std::to_wstring(kTimeOutSecDefault));
     EXPECT_EQ(folder.Setting("LastConnect", "Host"), L"0");
     EXPECT_EQ(folder.Setting("LastConnect", "User"), L"0");
     EXPECT_EQ(folder.Setting("WindowPosition", "X"), std::to_wstring(frame.left * 15));

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "login/ClientInterface.h"
+#include "settings/AppSettings.h"
 #include "tests/wine/program_process.h"
 
 namespace {
@@ -123,7 +125,9 @@ std::vector<FileCase> OldFileCases() {
       {"old-1mb-no-line-end", {}, FileOf(kMegabyte)},
       {"old-nul-bytes", {}, FileOf(Bytes("Host=1\0\r\nUser=\0002\r\n", 19))},
       {"old-huge-numbers", {}, FileOf("Host=99999999999\r\nTimeOut=-2147483649\r\nTOFlag=2147483648\r\nUser=-1\r\n")},
-      {"old-out-of-range", {}, FileOf("Host=4\r\nUser=5\r\nTimeOut=2147483647\r\n")},
+      {"old-out-of-range", {},
+       FileOf("Host=" + std::to_string(client::kServers.size()) + "\r\nUser=" + std::to_string(kAccountCount) +
+              "\r\nTimeOut=2147483647\r\n")},
       {"old-first-line-empty", {}, FileOf("\r\nHost=2\r\n")},
       {"old-cr-only", {}, FileOf("Host=2\rUser=1\r")},
       {"old-short-account-lines", {}, FileOf(account.substr(0, 14) + "\r\n" + account + "\r\n")},
@@ -204,8 +208,8 @@ std::string ConfigProblem(const ProgramFolder& folder) {
     const char* name;
     int low, high;
   };
-  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX}, {"LastConnect", "Host", 0, 3},
-                       {"LastConnect", "User", 0, 4}, {"WindowPosition", "X", INT32_MIN, INT32_MAX},
+  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX}, {"LastConnect", "Host", 0, static_cast<int>(client::kServers.size()) - 1},
+                       {"LastConnect", "User", 0, kAccountCount - 1}, {"WindowPosition", "X", INT32_MIN, INT32_MAX},
                        {"WindowPosition", "Y", INT32_MIN, INT32_MAX}}) {
     const std::wstring value = folder.Setting(k.section, k.name);
     if (!std::regex_match(value, number) || value.size() > 11) {

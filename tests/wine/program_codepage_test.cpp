@@ -3,7 +3,7 @@
 // what needs the Japanese code page, the client's windows, ends the run with the program's own message.
 #include <gmock/gmock.h>
 
-#include "app/MainWindowRules.h"
+#include "login/ClientInterface.h"
 #include "platform/Text.h"
 #include "tests/wine/program_process.h"
 
@@ -71,7 +71,9 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
   for (const wchar_t* caption : {L"接続", L"ｷｬﾝｾﾙ", L"ﾕｰｻﾞｰ情報管理", L"接続ｵﾌﾟｼｮﾝ"}) {
     EXPECT_NE(Button(caption), nullptr) << platform::ToAnsi(caption);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(ListText(HostList(main_), i), kServers[i]);
+  for (int i = 0; i < static_cast<int>(client::kServers.size()); ++i) {
+    EXPECT_EQ(ListText(HostList(main_), i), client::kServers[i]);
+  }
   EXPECT_EQ(ListText(UserList(main_), 0), L"1: demo");
   EXPECT_EQ(ListText(UserList(main_), 1), L"2: ＊未登録");
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MainWindowRules.h"
+#include "app/MainWindowMessages.h"
 #include "platform/Handle_win32.h"
 #include "platform/Text.h"
 #include "tests/wine/standin_process.h"

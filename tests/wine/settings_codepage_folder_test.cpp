@@ -73,7 +73,7 @@ TEST_F(UnusualFolder, SettingsAreKeptInTheFolderItselfAndNowhereElse) {
     // Without a file: the defaults, and the first save creates it here.
     AppSettings.AccountName[1] = L"前";
     LoadConfig();
-    EXPECT_EQ(AppSettings.TimeOutSec, 20);
+    EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
     EXPECT_EQ(AppSettings.AccountName[1], L"");
     AppSettings.AccountName[1] = L"東風";
     AppSettings.AccountPass[1] = L"secret1";
@@ -111,7 +111,7 @@ TEST_F(UnusualFolder, NeitherSpellingKeepsNothing) {
   EXPECT_FALSE(SettingsFolderKeepsSettings());
   AppSettings.AccountName[1] = L"before";
   LoadConfig();
-  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+  EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
   EXPECT_EQ(AppSettings.AccountName[1], L"");
   AppSettings = SampleRecord();
   SaveConfig();

@@ -262,7 +262,7 @@ TEST_F(SettingsStore, ASaveThatCannotWriteLeavesNothingBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(PathOf(L"config.ini")));
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
   LoadConfig();
-  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+  EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
   EXPECT_EQ(AppSettings.AccountName[1], L"");
 
   // A folder that does not exist.
@@ -405,7 +405,7 @@ TEST_F(SettingsStore, BadFilesLoadWithoutHarm) {
   std::filesystem::remove(PathOf(L"config.ini"));
   std::filesystem::create_directory(PathOf(L"config.ini"));
   LoadConfig();
-  EXPECT_EQ(AppSettings.TimeOutSec, 20);
+  EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
 }
 
 }  // namespace

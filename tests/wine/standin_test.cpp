@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/ClientInterface.h"
 #include "standin_process.h"
 
 namespace {
@@ -16,6 +17,7 @@ using standin_test::StandinProcess;
 using standin_test::WaitUntilGone;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::Not;
 
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& log, std::string_view prefix) {
@@ -62,38 +64,43 @@ TEST(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
   const HWND list = GetDlgItem(dialog, 1026);
 
   // Another process's CB_GETLBTEXT in ANSI comes back as raw UTF-16 under Wine: read the entries in UTF-16.
-  const wchar_t* const servers[] = {L"第一東風荘", L"第二東風荘", L"第三東風荘", L"VIP会員専用"};
   LRESULT count = 0;
   ASSERT_TRUE(Send(list, CB_GETCOUNT, 0, 0, &count));
-  ASSERT_EQ(count, 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(count, static_cast<LRESULT>(client::kServers.size()));
+  for (size_t i = 0; i < client::kServers.size(); ++i) {
     wchar_t entry[64] = {};
     DWORD_PTR length = 0;
     SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG, 5000, &length);
-    EXPECT_STREQ(entry, servers[i]);
+    EXPECT_EQ(std::wstring_view(entry), client::kServers[i]);
   }
 
   struct Step {
     WPARAM key;
     LRESULT selection;
   };
-  const Step steps[] = {{VK_UP, 1},   {VK_UP, 0},   {VK_UP, 0},   {VK_DOWN, 1},
-                        {VK_DOWN, 2}, {VK_DOWN, 3}, {VK_DOWN, 3}, {VK_UP, 2}};
-  for (size_t i = 0; i < std::size(steps); ++i) {
+  // From server 2 up past the first entry, then down past the last one, and one step back.
+  const LRESULT last = count - 1;
+  std::vector<Step> steps = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}};
+  for (LRESULT entry = 1; entry <= last; ++entry) steps.push_back({VK_DOWN, entry});
+  steps.insert(steps.end(), {{VK_DOWN, last}, {VK_UP, last - 1}});
+  std::vector<std::string> notified;
+  size_t ups = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
     ASSERT_TRUE(SendKey(list, steps[i].key));
     LRESULT selection = -1;
     ASSERT_TRUE(Send(list, CB_GETCURSEL, 0, 0, &selection));
     EXPECT_EQ(selection, steps[i].selection) << "after key pair " << i;
+    notified.push_back("server " + std::to_string(steps[i].selection));
+    ups += steps[i].key == VK_UP;
   }
 
   const auto log = standin->Log();
   // One notification per pair, also when the list already stands at an end.
-  EXPECT_THAT(LinesStartingWith(log, "server "), ElementsAre("server 1", "server 0", "server 0", "server 1",
-                                                             "server 2", "server 3", "server 3", "server 2"));
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_UP").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_UP").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_DOWN").size(), 4u);
-  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_DOWN").size(), 4u);
+  EXPECT_THAT(LinesStartingWith(log, "server "), ElementsAreArray(notified));
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_UP").size(), ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_UP").size(), ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 down VK_DOWN").size(), steps.size() - ups);
+  EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_DOWN").size(), steps.size() - ups);
 }
 
 TEST(Standin, TextTypedIntoTheBoxesArrivesAndReplacesWhatWasThere) {
