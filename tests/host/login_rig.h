@@ -16,6 +16,23 @@
 inline const std::string kFatalHead =
     "message 「ミルノア」|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n";
 
+// The fill of the connect dialog "dlg" as the trace shows it, ending with the press of connect.
+inline std::vector<std::string> FillSequence(int lastHost, const std::string& id, const std::string& password) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) {
+    expected.push_back("dlg.1026 keydown VK_UP");
+    expected.push_back("dlg.1026 keyup VK_UP");
+  }
+  for (int i = 0; i < lastHost; ++i) {
+    expected.push_back("focus dlg.1026");
+    expected.push_back("dlg.1026 keydown VK_DOWN");
+    expected.push_back("dlg.1026 keyup VK_DOWN");
+  }
+  expected.insert(expected.end(), {"dlg.100 setsel 0 -1", "dlg.100 replacesel 0 " + id, "dlg.101 setsel 0 -1",
+                                   "dlg.101 replacesel 0 " + password, "focus dlg.1", "dlg.1 down", "dlg.1 up"});
+  return expected;
+}
+
 class RecordingOwner final : public LoginEvents {
  public:
   RecordingOwner(FakeLoginPlatform& fake, std::shared_ptr<clsLogin>& engine) : fake_(fake), engine_(engine) {}
