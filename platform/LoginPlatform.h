@@ -81,7 +81,7 @@ class LoginPlatform {
   // opened for query, or its integrity level is higher.
   virtual bool RunsWithHigherRights(ProcessId process) = 0;
   // True when the process runs at this program's integrity level or above (one whose token cannot even be read
-  // runs above); false for a sandboxed process of a lower level, and for one that has ended.
+  // runs above); false for a sandboxed process of a lower level, and for one that is gone.
   virtual bool IntegrityAtLeastOwn(ProcessId process) = 0;
   // Nothing when the process has ended.
   virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;

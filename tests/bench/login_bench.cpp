@@ -50,6 +50,7 @@ class PacedPlatform final : public platform::LoginPlatform {
   platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
   bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
   void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
+  platform::ProcessId WindowProcess(platform::WindowHandle w) override { return real_.WindowProcess(w); }
   platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,
                             const std::function<bool()>& abandon) override {
     const double start = NowMs();
@@ -58,6 +59,8 @@ class PacedPlatform final : public platform::LoginPlatform {
     return result;
   }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
+  bool IntegrityAtLeastOwn(platform::ProcessId p) override { return real_.IntegrityAtLeastOwn(p); }
+  std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
   }
