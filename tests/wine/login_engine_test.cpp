@@ -157,40 +157,37 @@ TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
   EXPECT_THAT(boxes.Seen(), IsEmpty());
 }
 
-// A client that does its network connect inside its click handler answers the press seconds later, past the
-// few seconds a send was once given: it is waited for and signs in.
-TEST_F(LoginEngine, ClientThatAnswersThePressSecondsLaterSignsIn) {
-  const auto client = StandinProcess::Start("press slow 6 success\n");
-  ASSERT_TRUE(client && client->ConnectDialog());
-
-  engine->Login();
-
-  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
-  EXPECT_THAT(boxes.Seen(), IsEmpty());
-  const std::vector<std::string> log = client->Log();
-  EXPECT_THAT(log, Contains("slow over"));
-  EXPECT_THAT(log, Contains("signed-in"));
-}
-
-// The client stalls 8 s at the first step down of the server list, then gets the rest of the fill in order.
-TEST_F(LoginEngine, ClientThatStallsInTheMiddleOfTheFillGetsTheRestInOrder) {
-  const auto client = StandinProcess::Start("stall keydown 1026 8 4\npress success\n");
-  ASSERT_TRUE(client && client->ConnectDialog());
-
-  engine->Login();
-
-  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
-  EXPECT_THAT(boxes.Seen(), IsEmpty());
-  const std::vector<std::string> log = client->Log();
-  EXPECT_THAT(log, Contains("stall keydown 1026 8"));
+// A client may take seconds over a message, past the few seconds a send was once given: one that does its
+// network connect inside its click handler, and one that stalls 8 s at the first step down of the server list.
+// It is waited for, gets the whole fill in order and signs in.
+TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
+  struct Case {
+    const char* scenario;
+    const char* slow;  // the stand-in's line for the wait
+  };
   std::vector<std::string> fill;
   for (int i = 0; i < 3; ++i) fill.insert(fill.end(), {"key 1026 down VK_UP", "key 1026 up VK_UP"});
   for (int i = 0; i < 2; ++i) fill.insert(fill.end(), {"key 1026 down VK_DOWN", "key 1026 up VK_DOWN"});
   fill.insert(fill.end(), {"setsel 100 0 -1", "replacesel 100 0 user01", "setsel 101 0 -1",
                            "replacesel 101 0 秘密pw", "button 1 down", "button 1 up"});
-  EXPECT_THAT(FillLines(log), testing::ElementsAreArray(fill));
-  EXPECT_EQ(LastServer(log), "server 2");
-  EXPECT_THAT(log, Contains("signed-in"));
+  for (const Case& c : {Case{"press slow 6 success\n", "slow over"},
+                        Case{"stall keydown 1026 8 4\npress success\n", "stall keydown 1026 8"}}) {
+    SCOPED_TRACE(c.scenario);
+    owner.events.clear();
+    engine->Password(L"秘密pw");  // each run wipes its copy when it ends
+    const auto client = StandinProcess::Start(c.scenario);
+    ASSERT_TRUE(client && client->ConnectDialog());
+
+    engine->Login();
+
+    EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+    const std::vector<std::string> log = client->Log();
+    EXPECT_THAT(log, Contains(c.slow));
+    EXPECT_THAT(FillLines(log), testing::ElementsAreArray(fill));
+    EXPECT_EQ(LastServer(log), "server 2");
+    EXPECT_THAT(log, Contains("signed-in"));
+  }
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
 }
 
 // The press of connect is not answered within the send's bound: the run cannot know what the client did with it,
