@@ -181,7 +181,7 @@ class ClientLink {
   std::deque<std::shared_ptr<Request>> queue_;
 };
 
-// 0 when the level cannot be read: a process whose level is unknown never counts as ours.
+// 0, the untrusted level, when it cannot be read.
 DWORD IntegrityLevel(HANDLE token) {
   DWORD size = 0;
   GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);

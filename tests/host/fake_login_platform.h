@@ -4,7 +4,8 @@
 //   "wait 200"                     a wait of the engine, in ms
 //   "focus dlg.1026"               a focus request
 //   "dlg.1026 keydown VK_UP"       a message to a control (keyup, down, up, setsel 0 -1, replacesel 0 <text>,
-//   "box close"                    gettext 250, close); "none <message>" for a message to no window,
+//   "box close"                    gettext 250, close; a key or press with parameters other than 0 shows them:
+//                                  "down 1 0"); "none <message>" for a message to no window,
 //                                  "denied <target> <message>" for one the system refused,
 //                                  "lost <target> <message>" for one that timed out, "abandoned <target>
 //                                  <message>" for one given up on a stop

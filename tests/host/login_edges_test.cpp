@@ -87,7 +87,8 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
   const double bound = platform::kSendBoundSeconds;
   struct Case {
     const char* name;
-    int skipped;     // the client hangs at the message after these: with server 1 the press of connect is 13 and 14
+    int skipped;     // the client hangs at the message after this many: with server 1 the fill is 12 messages
+                     // (6 up, 2 down, 2 to each box), then the press of connect, down and up
     double seconds;  // how long it hangs there
     bool answered;
   };

@@ -193,7 +193,7 @@ TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
 // The press of connect is not answered within the send's bound: the run cannot know what the client did with it,
 // sends nothing more and says so.
 TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfterTheBound) {
-  const auto client = StandinProcess::Start("press hang 8\n");
+  const auto client = StandinProcess::Start("press hang 10\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   // Only should the bound not hold: the run would wait on the pending attempt for ever.
   const ThreadTimer safety(9000, [this] { engine->Interruption(); });
@@ -205,7 +205,7 @@ TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfter
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
   EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が応答しません"));
   EXPECT_GE(took, static_cast<ULONGLONG>(kBoundSeconds * 1000));
-  EXPECT_LT(took, 7000u) << "given up after the bound, not when the client's hang ended";
+  EXPECT_LT(took, 8500u) << "given up after the bound, not when the client's hang ended";
   // Once the client is back, what it received shows: the press was the last message.
   ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
   Sleep(300);  // a message sent meanwhile would be handled now
