@@ -239,10 +239,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
-    // a quit request, or 100 ms after a stop was first seen.
+    // a quit request, 100 ms after a stop was first seen, or the window's end with its process.
     const std::int64_t sentMs = nowMs_;
     std::int64_t stopSeenMs = -1;
-    while (nowMs_ < process.busyUntilMs) {
+    while (nowMs_ < process.busyUntilMs && nodes_.at(window).alive) {
       if (nowMs_ - sentMs >= kSendBoundMs) {
         trace.push_back("lost " + Name(window) + " " + what);
         return {platform::Delivery::Lost, 0};

@@ -137,6 +137,19 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
   }
 }
 
+// The bound applies only while the client lives: a client that ends during the wait is told at once.
+TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 1e5, 13);
+  rig.fake.At(5.0, [&] { rig.fake.EndProcess(client); });
+  double told = -1.0;
+  rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が終了しました", "LoginAbort idle"));
+  EXPECT_LT(told, 5.5);
+}
+
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
 // connect is never pressed, and the user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {

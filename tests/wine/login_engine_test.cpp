@@ -190,6 +190,24 @@ TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
   EXPECT_THAT(boxes.Seen(), IsEmpty());
 }
 
+// The bound holds only while the client lives: one that ends while the press waits on it is told at once.
+TEST_F(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  ULONGLONG killed = 0;
+  const ThreadTimer kill(1500, [&] {
+    client->Kill();
+    killed = GetTickCount64();
+  });
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
+  ASSERT_NE(killed, 0u);
+  EXPECT_LT(GetTickCount64() - killed, 5000u) << "well before the hang would have ended";
+}
+
 // The press of connect is not answered within the send's bound: the run cannot know what the client did with it,
 // sends nothing more and says so.
 TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfterTheBound) {
