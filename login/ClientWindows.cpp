@@ -20,10 +20,11 @@ bool IsClientImage(std::wstring_view image) {
 
 }  // namespace
 
-// The first window that belongs to the client's program: a look-alike of another program never gets the secret.
+// The first window that belongs to the client's program: a look-alike of another program, or a sandboxed
+// process of a lower integrity level under the client's name, never gets the secret.
 std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
   for (platform::TopWindow& window : platform_.FindTopWindows(className, title)) {
-    if (IsClientImage(window.image)) return std::move(window);
+    if (IsClientImage(window.image) && platform_.IntegrityAtLeastOwn(window.process)) return std::move(window);
   }
   return std::nullopt;
 }
@@ -84,8 +85,14 @@ bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstrin
   const platform::WindowHandle box = platform_.DialogItem(dialog, id);
   const platform::SecretAnsi ansi(platform::ToAnsi(text));
   // wParam 0: the client's undo cannot bring the text back.
-  return SendToClient(box, client::kSetSel, 0, -1) &&
-         SendToClient(box, client::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(ansi.c_str()));
+  return SendToClient(ClientsOwn(box), client::kSetSel, 0, -1) &&
+         SendToClient(ClientsOwn(box), client::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(ansi.c_str()));
+}
+
+// The window when it belongs to the client's process, looked at just before each send to it; otherwise none, so
+// that a window of another program placed in the dialog gets nothing, as a control the dialog does not have.
+platform::WindowHandle clsLogin::ClientsOwn(platform::WindowHandle window) {
+  return platform_.WindowProcess(window) == run_.client ? window : platform::WindowHandle::None;
 }
 
 bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {

@@ -51,6 +51,7 @@ void clsLogin::Login() {
     End();
   }
   password_.Wipe();
+  run_.held.reset();
 }
 
 // Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
@@ -64,6 +65,9 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
     dialog = WaitForConnectDialog();
     if (!dialog) return blnStop ? std::wstring_view{} : kNoConnectDialog;
   }
+  // Once held, the id names that process; a dialog that no longer belongs to it was of a process that ended.
+  run_.held = platform_.HoldProcess(dialog->process);
+  if (!run_.held || platform_.WindowProcess(dialog->window) != dialog->process) return kClientGone;
   run_.hConnectDlg = dialog->window;
   run_.client = dialog->process;
   return std::nullopt;

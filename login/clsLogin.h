@@ -55,6 +55,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     platform::WindowHandle hConnectDlg = platform::WindowHandle::None;
     platform::WindowHandle hErrorBox = platform::WindowHandle::None;
     platform::ProcessId client = 0;  // the client of this run: the process of the dialog found at its start
+    std::unique_ptr<platform::HeldProcess> held;  // keeps `client` naming that process until the run ends
     bool blnFilled = false;
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
@@ -93,6 +94,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   std::optional<platform::TopWindow> WaitForConnectDialog();
   bool FillConnectDialog(platform::WindowHandle hConnectDlg);
   bool TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
+  platform::WindowHandle ClientsOwn(platform::WindowHandle window);
   bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);
   void CloseErrorBox(platform::WindowHandle box);
   void ReadErrorBox();

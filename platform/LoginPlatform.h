@@ -41,6 +41,16 @@ struct RegistryData {
   std::vector<std::uint8_t> bytes;  // as stored; ANSI for text
 };
 
+// A client may do its network connect inside the handler of a press and answer seconds later: a message is
+// waited for this long while the client's process lives; only then does it count as lost.
+inline constexpr double kSendBoundSeconds = 30.0;
+
+// An open handle on a process: while it is held, the process's id names that process and no other.
+class HeldProcess {
+ public:
+  virtual ~HeldProcess() = default;
+};
+
 // A program that was started; owns what is needed to ask about its start-up.
 class StartedProgram {
  public:
@@ -59,7 +69,9 @@ class LoginPlatform {
   virtual bool IsVisible(WindowHandle window) = 0;
   // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
   virtual void RequestFocus(WindowHandle window) = 0;
-  // Sends (ANSI) and waits a few seconds at most for the answer, while the program's own events go on. A send
+  // The process a window belongs to; 0 when there is no such window (any more).
+  virtual ProcessId WindowProcess(WindowHandle window) = 0;
+  // Sends (ANSI) and waits for the answer up to the send bound, while the program's own events go on. A send
   // still unanswered 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen
   // (which is posted again). Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT
   // buffer), as with SendMessageA; the platform sends copies, so an abandoned send never touches them later.
@@ -68,6 +80,11 @@ class LoginPlatform {
   // True only when the process is known to run with higher rights than this program: its token cannot even be
   // opened for query, or its integrity level is higher.
   virtual bool RunsWithHigherRights(ProcessId process) = 0;
+  // True when the process runs at this program's integrity level or above (one whose token cannot even be read
+  // runs above); false for a sandboxed process of a lower level, and for one that is gone.
+  virtual bool IntegrityAtLeastOwn(ProcessId process) = 0;
+  // Nothing when the process has ended.
+  virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;
 
   // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
   virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;
@@ -91,5 +108,8 @@ class LoginPlatform {
 
 // The real one, over Win32 (Windows build only); lives as long as the process.
 LoginPlatform& SystemLoginPlatform();
+// The same with another bound on each send, so that a test shows a client hung for good in seconds; one for each
+// bound, living as long as the process.
+LoginPlatform& SystemLoginPlatformWithSendBound(double seconds);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -19,8 +20,6 @@ namespace platform {
 
 namespace {
 
-// A client busy in a handler is given this long for each message; then the message counts as lost.
-constexpr UINT kSendTimeoutMs = 3000;
 // A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
 // well within it.
 constexpr ULONGLONG kAbandonAfterMs = 100;
@@ -90,8 +89,9 @@ class ClientLink {
     return *link;
   }
 
-  SendResult Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const std::function<bool()>& abandon) {
-    const auto request = std::make_shared<Request>(window, message, wParam, lParam);
+  SendResult Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT boundMs,
+                  const std::function<bool()>& abandon) {
+    const auto request = std::make_shared<Request>(window, message, wParam, lParam, boundMs);
     if (!request->done) return {};
     {
       const std::lock_guard lock(mutex_);
@@ -111,14 +111,14 @@ class ClientLink {
       if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
       if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return {Delivery::Abandoned, 0};
       // Each send is bounded, so even a queue behind a send given up drains; this only guards against a stuck link.
-      if (now - sent >= 3 * kSendTimeoutMs) return {Delivery::Lost, 0};
+      if (now - sent >= 3ull * boundMs) return {Delivery::Lost, 0};
     }
   }
 
  private:
   struct Request {
-    Request(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-        : window(window), message(message), wParam(wParam), lParam(lParam),
+    Request(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT boundMs)
+        : window(window), message(message), wParam(wParam), lParam(lParam), boundMs(boundMs),
           done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
       if (message == WM_GETTEXT) {
         text.assign(wParam, '\0');
@@ -144,6 +144,7 @@ class ClientLink {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    UINT boundMs;
     UniqueKernelHandle done;
     std::string text;   // the WM_GETTEXT buffer
     SecretAnsi secret;  // the EM_REPLACESEL text (an ID or a password)
@@ -164,8 +165,10 @@ class ClientLink {
         queue_.pop_front();
       }
       SetLastError(ERROR_SUCCESS);
+      // Not SMTO_ABORTIFHUNG: a client that has been busy for seconds (a network connect in a handler) is slow,
+      // not dead, and is waited for up to the bound like one that starts its work on this message.
       request->delivered = SendMessageTimeoutA(request->window, request->message, request->wParam, request->lParam,
-                                               SMTO_ABORTIFHUNG, kSendTimeoutMs, &request->answer) != 0;
+                                               SMTO_NORMAL, request->boundMs, &request->answer) != 0;
       // The system refuses messages to a program that runs with higher rights (user interface privilege
       // isolation), and under Wine to a window on its way out.
       request->error = request->delivered ? ERROR_SUCCESS : GetLastError();
@@ -178,6 +181,7 @@ class ClientLink {
   std::deque<std::shared_ptr<Request>> queue_;
 };
 
+// 0, the untrusted level, when it cannot be read.
 DWORD IntegrityLevel(HANDLE token) {
   DWORD size = 0;
   GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
@@ -189,8 +193,34 @@ DWORD IntegrityLevel(HANDLE token) {
   return count == 0 ? 0 : *GetSidSubAuthority(sid, count - 1u);
 }
 
+// The process's integrity level against ours: negative lower, 0 the same, positive higher. A refusal alone does
+// not tell (a window on its way out is refused too), but a process whose token cannot even be read does run
+// with higher rights. Nothing when the process cannot be asked (it has ended).
+std::optional<int> CompareIntegrity(DWORD process) {
+  const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+  if (!handle) return GetLastError() == ERROR_ACCESS_DENIED ? std::optional<int>(1) : std::nullopt;
+  UniqueKernelHandle token, own;
+  if (!OpenProcessToken(handle.get(), TOKEN_QUERY, token.put())) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? std::optional<int>(1) : std::nullopt;
+  }
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.put())) return std::nullopt;
+  const DWORD theirs = IntegrityLevel(token.get()), ours = IntegrityLevel(own.get());
+  return theirs < ours ? -1 : theirs > ours ? 1 : 0;
+}
+
+class Win32HeldProcess final : public HeldProcess {
+ public:
+  explicit Win32HeldProcess(UniqueKernelHandle process) : process_(std::move(process)) {}
+
+ private:
+  UniqueKernelHandle process_;
+};
+
 class Win32LoginPlatform final : public LoginPlatform {
  public:
+  explicit Win32LoginPlatform(double sendBoundSeconds)
+      : sendBoundMs_(static_cast<UINT>(sendBoundSeconds * 1000.0 + 0.5)) {}
+
   std::vector<TopWindow> FindTopWindows(std::wstring_view className, std::wstring_view title) override {
     // One snapshot of the list, in z-order: walking it with FindWindowEx would skip a window that moves
     // to the top meanwhile, and a client dialog missed once reads as a sign-in.
@@ -216,21 +246,33 @@ class Win32LoginPlatform final : public LoginPlatform {
     if (window != WindowHandle::None) SetFocus(ToHwnd(window));
   }
 
+  ProcessId WindowProcess(WindowHandle window) override {
+    DWORD process = 0;
+    if (window == WindowHandle::None || !GetWindowThreadProcessId(ToHwnd(window), &process)) return 0;
+    return process;
+  }
+
   SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                   const std::function<bool()>& abandon) override {
     if (window == WindowHandle::None || !IsWindow(ToHwnd(window))) return {};
-    return ClientLink::Instance().Send(ToHwnd(window), message, wParam, lParam, abandon);
+    return ClientLink::Instance().Send(ToHwnd(window), message, wParam, lParam, sendBoundMs_, abandon);
   }
 
-  // A refusal alone does not tell: a window on its way out is refused too. A process whose token cannot even be
-  // read, or whose integrity level is above ours, does run with higher rights.
   bool RunsWithHigherRights(ProcessId process) override {
-    const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-    if (!handle) return GetLastError() == ERROR_ACCESS_DENIED;
-    UniqueKernelHandle token, own;
-    if (!OpenProcessToken(handle.get(), TOKEN_QUERY, token.put())) return GetLastError() == ERROR_ACCESS_DENIED;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.put())) return false;
-    return IntegrityLevel(token.get()) > IntegrityLevel(own.get());
+    const std::optional<int> integrity = CompareIntegrity(process);
+    return integrity && *integrity > 0;
+  }
+  bool IntegrityAtLeastOwn(ProcessId process) override {
+    const std::optional<int> integrity = CompareIntegrity(process);
+    return integrity && *integrity >= 0;
+  }
+
+  // Limited query access is granted for a process of any integrity level, and keeps its id reserved as well.
+  std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) override {
+    UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    DWORD exitCode = 0;
+    if (!handle || !GetExitCodeProcess(handle.get(), &exitCode) || exitCode != STILL_ACTIVE) return nullptr;
+    return std::make_unique<Win32HeldProcess>(std::move(handle));
   }
 
   std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) override {
@@ -278,13 +320,21 @@ class Win32LoginPlatform final : public LoginPlatform {
     platform::ShowMessage(text, title, icon, scope);
   }
   std::wstring TextResource(unsigned id) override { return platform::TextResource(id); }
+
+ private:
+  UINT sendBoundMs_;
 };
 
 }  // namespace
 
 LoginPlatform& SystemLoginPlatform() {
-  static Win32LoginPlatform instance;
+  static Win32LoginPlatform instance(kSendBoundSeconds);
   return instance;
+}
+
+LoginPlatform& SystemLoginPlatformWithSendBound(double seconds) {
+  static std::map<double, Win32LoginPlatform> platforms;
+  return platforms.try_emplace(seconds, seconds).first->second;
 }
 
 }  // namespace platform

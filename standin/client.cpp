@@ -99,7 +99,8 @@ void Client::OnTimer(UINT_PTR id) {
 }
 
 void Client::OpenConnectDialog() {
-  connect_ = std::make_unique<ConnectDialog>(main_.Get(), scenario_.server, log_, [this](int id) { OnPress(id); });
+  connect_ = std::make_unique<ConnectDialog>(main_.Get(), scenario_.server, scenario_.stalls, log_,
+                                             [this](int id) { OnPress(id); });
   if (!connect_->Handle()) return;
   ShowWindow(connect_->Handle(), SW_SHOW);
   log_.Event("dialog shown");
@@ -119,6 +120,11 @@ void Client::OnPress(int id) {
     scenario_.presses.pop_front();
   }
   const char* kind = AnswerName(answer.kind);
+  if (answer.slowMs != 0) {
+    log_.Event("answer slow", answer.slowMs / 1000);
+    Sleep(answer.slowMs);
+    log_.Event("slow over");
+  }
   switch (answer.kind) {
     case AnswerKind::Error:
     case AnswerKind::MsgBox:

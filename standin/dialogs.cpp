@@ -20,8 +20,9 @@ HWND Create(const DialogTemplate& dialog, HWND owner, DLGPROC proc, void* self) 
 
 }  // namespace
 
-ConnectDialog::ConnectDialog(HWND owner, unsigned server, const Log& log, std::function<void(int)> onPress)
-    : server_(server), log_(log), onPress_(std::move(onPress)) {
+ConnectDialog::ConnectDialog(HWND owner, unsigned server, std::vector<Stall> stalls, const Log& log,
+                             std::function<void(int)> onPress)
+    : server_(server), stalls_(std::move(stalls)), seen_(stalls_.size(), 0), log_(log), onPress_(std::move(onPress)) {
   DialogTemplate dialog(L"東風荘－接続", 176, 86);
   dialog.Add(1100, ControlClass::Static, L"サーバ", SS_LEFT, 7, 9, 42, 10);
   dialog.Add(kServerList, ControlClass::ComboBox, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 52, 7, 116, 80);
@@ -63,7 +64,24 @@ void ConnectDialog::OnInitDialog(HWND hwnd) {
   }
   SendMessageA(list, CB_SETCURSEL, server_, 0);
   for (const int id : {kServerList, kUserId, kPassword, kConnect, kGiveUp}) {
-    taps_.push_back(std::make_unique<ControlTap>(GetDlgItem(hwnd, id), "", log_));
+    taps_.push_back(
+        std::make_unique<ControlTap>(GetDlgItem(hwnd, id), "", log_, [this, id](UINT message) { StallAt(id, message); }));
+  }
+}
+
+// Blocks the control's handler as the scenario says, logged as "stall <message> <id> <seconds>" and "stall over".
+void ConnectDialog::StallAt(int id, UINT message) {
+  const char* const name = message == WM_KEYDOWN      ? "keydown"
+                           : message == EM_SETSEL     ? "setsel"
+                           : message == EM_REPLACESEL ? "replacesel"
+                                                      : nullptr;
+  if (!name) return;
+  for (size_t i = 0; i < stalls_.size(); ++i) {
+    const Stall& stall = stalls_[i];
+    if (stall.id != id || stall.message != name || ++seen_[i] != stall.nth) continue;
+    log_.Event("stall", name, id, stall.ms / 1000);
+    Sleep(stall.ms);
+    log_.Event("stall over");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standin/log.h"
+#include "standin/scenario.h"
 #include "standin/window.h"
 
 namespace standin {
@@ -23,15 +24,19 @@ constexpr int kErrorClose = 2;
 class ConnectDialog {
  public:
   // `onPress` gets kConnect or kGiveUp for each click of those buttons, inside the click's own handling.
-  ConnectDialog(HWND owner, unsigned server, const Log& log, std::function<void(int)> onPress);
+  ConnectDialog(HWND owner, unsigned server, std::vector<Stall> stalls, const Log& log,
+                std::function<void(int)> onPress);
   HWND Handle() const { return window_.Get(); }
 
  private:
   static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND hwnd);
   void OnCommand(int id, int code);
+  void StallAt(int id, UINT message);
 
   unsigned server_;
+  std::vector<Stall> stalls_;
+  std::vector<unsigned> seen_;  // messages of each stall's kind that its control has had
   const Log& log_;
   std::function<void(int)> onPress_;
   std::vector<std::unique_ptr<ControlTap>> taps_;

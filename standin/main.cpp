@@ -18,6 +18,10 @@
 //   press error <text> | msgbox <text> | late-text <ms> <text> | success | pending | hang <seconds> | exit
 //     the answers to successive presses of connect; once used up every press is pending. hang blocks the
 //     press handler itself, then is pending; exit calls ExitProcess(3); success destroys the connect dialog.
+//   press slow <seconds> <answer>   the press handler blocks that long (a network connect inside it), then
+//                              gives the answer (any of the above)
+//   stall keydown|setsel|replacesel <id> <seconds> [<nth>]   the handler of the nth (default first) such
+//                              message to control <id> of the connect dialog blocks that long, once
 //
 // Log: UTF-8, "mj-log.txt" beside the exe or the full path in MJ_LOG; appended, shared, one line per event,
 // written at once; CR and LF inside a text appear as \r and \n. Lines:
@@ -32,6 +36,8 @@
 //                                       key, also when the list stays at an end
 //   click <id>                          BN_CLICKED of button 1 or 2
 //   answer <kind> [<ms>|<seconds>] [<text>]   at a press of connect; hang over (after a hang)
+//   answer slow <seconds> | slow over   around the wait of a slow answer, before its own answer line
+//   stall <message> <id> <seconds> | stall over   around a stall
 //   attempt given-up | attempt none     at a press of 2, with or without an attempt pending (one is pending
 //                                       from a press of 1 until a press of 2 or the sign-in)
 //   errorbox shown <text> | errorbox click 2 | errorbox command <id> <code> | errorbox closed by 2|WM_CLOSE

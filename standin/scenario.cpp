@@ -73,6 +73,14 @@ std::optional<Answer> ParsePress(std::string_view rest) {
     answer.ms = *seconds * 1000;
     return answer;
   }
+  if (kind == "slow") {
+    const auto seconds = TakeNumber(rest);
+    if (!seconds || *seconds > 3600) return std::nullopt;
+    std::optional<Answer> slow = ParsePress(rest);
+    if (!slow || slow->slowMs != 0) return std::nullopt;
+    slow->slowMs = *seconds * 1000;
+    return slow;
+  }
   if (!OnlyBlanks(rest)) return std::nullopt;
   if (kind == "success") answer.kind = AnswerKind::Success;
   else if (kind == "pending") answer.kind = AnswerKind::Pending;
@@ -111,6 +119,20 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     const auto answer = ParsePress(rest);
     if (answer) scenario.presses.push_back(*answer);
     return answer.has_value();
+  }
+  if (keyword == "stall") {
+    Stall stall;
+    stall.message = std::string(TakeWord(rest));
+    const auto id = TakeNumber(rest);
+    const auto seconds = TakeNumber(rest);
+    const auto nth = OnlyBlanks(rest) ? std::optional<unsigned>(1) : TakeNumber(rest);
+    const bool known = stall.message == "keydown" || stall.message == "setsel" || stall.message == "replacesel";
+    if (!known || !id || !seconds || *seconds > 3600 || !nth || *nth == 0 || !OnlyBlanks(rest)) return false;
+    stall.id = static_cast<int>(*id);
+    stall.ms = *seconds * 1000;
+    stall.nth = *nth;
+    scenario.stalls.push_back(stall);
+    return true;
   }
   if (keyword == "answer-delay" || keyword == "server") {
     const auto number = TakeNumber(rest);

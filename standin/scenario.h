@@ -15,6 +15,15 @@ struct Answer {
   AnswerKind kind = AnswerKind::Pending;
   unsigned ms = 0;    // late-text: when the text appears; hang: how long the press handler blocks
   std::wstring text;  // error, msgbox, late-text
+  unsigned slowMs = 0;  // the press handler blocks this long before it answers (a network connect inside it)
+};
+
+// The client's handler of one message to a control of its connect dialog blocks for a while, once.
+struct Stall {
+  std::string message;  // keydown, setsel or replacesel
+  int id = 0;
+  unsigned ms = 0;
+  unsigned nth = 1;  // at the nth such message to that control
 };
 
 struct Scenario {
@@ -24,6 +33,7 @@ struct Scenario {
   unsigned server = 0;  // selection of the server list when the connect dialog opens
   std::vector<std::wstring> startErrors;
   std::deque<Answer> presses;         // consumed one per press of connect
+  std::vector<Stall> stalls;
   std::vector<std::string> rejected;  // lines that were not understood, as written
 };
 

@@ -68,8 +68,9 @@ const char* ZeroTerminated(LPARAM lParam) { return lParam ? reinterpret_cast<con
 
 }  // namespace
 
-ControlTap::ControlTap(HWND control, std::string prefix, const Log& log)
-    : control_(control), id_(GetDlgCtrlID(control)), prefix_(std::move(prefix)), log_(log), original_(nullptr) {
+ControlTap::ControlTap(HWND control, std::string prefix, const Log& log, std::function<void(UINT)> beforeHandling)
+    : control_(control), id_(GetDlgCtrlID(control)), prefix_(std::move(prefix)), log_(log),
+      beforeHandling_(std::move(beforeHandling)), original_(nullptr) {
   if (!control_) return;
   // An ANSI procedure: texts arrive in the ANSI code page, as they do in the real client.
   SetWindowLongPtrA(control_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -90,6 +91,7 @@ LRESULT CALLBACK ControlTap::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   auto* tap = reinterpret_cast<ControlTap*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   const WNDPROC original = tap->original_;
   tap->Observe(message, wParam, lParam);
+  if (tap->beforeHandling_) tap->beforeHandling_(message);
   if (message == WM_NCDESTROY) tap->Detach();
   return CallWindowProcA(original, hwnd, message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 // logs what a control receives before the control itself handles it.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,8 @@ class DialogTemplate {
 // Must outlive the control's window or be destroyed before it (it then restores the control's procedure).
 class ControlTap {
  public:
-  ControlTap(HWND control, std::string prefix, const Log& log);
+  // `beforeHandling` runs after the log and before the control handles the message (a client that stalls there).
+  ControlTap(HWND control, std::string prefix, const Log& log, std::function<void(UINT)> beforeHandling = {});
   ~ControlTap();
   ControlTap(const ControlTap&) = delete;
   ControlTap& operator=(const ControlTap&) = delete;
@@ -64,6 +66,7 @@ class ControlTap {
   int id_;
   std::string prefix_;
   const Log& log_;
+  std::function<void(UINT)> beforeHandling_;
   WNDPROC original_;
 };
 

@@ -7,6 +7,8 @@
 //   (d) while the client hangs in its handler for 5 s: the longest gap between two posted probe messages that the
 //       engine's thread takes, and the time from a posted click on 中断 (a posted message whose handler calls
 //       Interruption, as the abort button's does) to LoginAbort
+//   (e) a client whose handler of the connect press takes 10 s and then signs in: the run against the pauses and
+//       the 10 s, and the longest gap between posted probes while the send waits
 #include <windows.h>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ class PacedPlatform final : public platform::LoginPlatform {
   platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
   bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
   void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
+  platform::ProcessId WindowProcess(platform::WindowHandle w) override { return real_.WindowProcess(w); }
   platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,
                             const std::function<bool()>& abandon) override {
     const double start = NowMs();
@@ -58,6 +61,8 @@ class PacedPlatform final : public platform::LoginPlatform {
     return result;
   }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
+  bool IntegrityAtLeastOwn(platform::ProcessId p) override { return real_.IntegrityAtLeastOwn(p); }
+  std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
   }
@@ -212,9 +217,10 @@ LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// (d): a run against a client that hangs 5 s in its handler of the connect press.
-void HungClient(PacedPlatform& platform, HWND window) {
-  const auto client = StandinProcess::Start("press hang 5\n");
+// (d) and (e): a run against a client whose handler of the connect press takes its time, with probes posted every
+// 5 ms and, when `clickAfterMs` is given, a posted click on 中断 that long into the run.
+void SlowClient(PacedPlatform& platform, HWND window, const char* name, const char* scenario, double clickAfterMs) {
+  const auto client = StandinProcess::Start(scenario);
   if (!client || !client->ConnectDialog() || !client->WaitForIdle()) {
     std::printf("the stand-in client did not start\n");
     return;
@@ -224,6 +230,7 @@ void HungClient(PacedPlatform& platform, HWND window) {
   engine->UserID(L"user01");
   engine->Password(L"secret");
   abortTarget = engine.get();
+  platform.pausedMs = 0.0;
   probesTaken.clear();
   std::atomic<bool> posting{true};
   std::atomic<double> clickPostedMs{0.0};
@@ -233,7 +240,7 @@ void HungClient(PacedPlatform& platform, HWND window) {
     while (posting) {
       PostMessageW(window, kProbe, 0, 0);
       // Well inside the hang, which begins with the press about 0.2 s into the run.
-      if (!clicked && NowMs() - start >= 3000.0) {
+      if (clickAfterMs > 0 && !clicked && NowMs() - start >= clickAfterMs) {
         clickPostedMs = NowMs();
         PostMessageW(window, kAbortClick, 0, 0);
         clicked = true;
@@ -251,11 +258,13 @@ void HungClient(PacedPlatform& platform, HWND window) {
   for (size_t i = 1; i < probesTaken.size(); ++i) {
     longestGap = std::max(longestGap, probesTaken[i] - probesTaken[i - 1]);
   }
-  std::printf("(d) client hanging 5 s: run %.0f ms ending %s; %zu probes taken, longest gap %.1f ms; "
-              "posted 中断 to LoginAbort %.1f ms\n",
-              end - start, owner.events.empty() ? "-" : owner.events.back().c_str(), probesTaken.size(), longestGap,
-              end - clickPostedMs.load());
-  client->Folder().WaitForLog("hang over", 10000);
+  std::printf("%s: run %.0f ms ending %s; fixed pauses %.0f ms; %zu probes taken, longest gap %.1f ms", name,
+              end - start, owner.events.empty() ? "-" : owner.events.back().c_str(), platform.pausedMs,
+              probesTaken.size(), longestGap);
+  if (clickAfterMs > 0) std::printf("; posted 中断 to LoginAbort %.1f ms", end - clickPostedMs.load());
+  std::printf("\n");
+  // A run stopped inside the hang leaves the client hanging; it is let finish before it is ended.
+  if (clickAfterMs > 0) client->Folder().WaitForLog("hang over", 10000);
 }
 
 HWND MakeWindow() {
@@ -291,7 +300,9 @@ int main() {
     const RunFigure run = TimedRun(platform, window, &starting);
     std::printf("start from the uninstall entry: %.0f ms (%s)\n", run.elapsedMs, run.events.back().c_str());
   }
-  HungClient(platform, window);
+  SlowClient(platform, window, "(d) client hanging 5 s", "press hang 5\n", 3000.0);
+  SlowClient(platform, window, "(e) client answering the press after 10 s", "answer-delay 0\npress slow 10 success\n",
+             0.0);
   ReportAnswers("(c) answer time, engine waiting on a pending attempt", waiting);
   ReportAnswers("(c) answer time, runs with a retry", retrying);
   ReportAnswers("(c) answer time, run that starts the client", starting);

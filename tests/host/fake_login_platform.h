@@ -4,7 +4,8 @@
 //   "wait 200"                     a wait of the engine, in ms
 //   "focus dlg.1026"               a focus request
 //   "dlg.1026 keydown VK_UP"       a message to a control (keyup, down, up, setsel 0 -1, replacesel 0 <text>,
-//   "box close"                    gettext 250, close); "none <message>" for a message to no window,
+//   "box close"                    gettext 250, close; a key or press with parameters other than 0 shows them:
+//                                  "down 1 0"); "none <message>" for a message to no window,
 //                                  "denied <target> <message>" for one the system refused,
 //                                  "lost <target> <message>" for one that timed out, "abandoned <target>
 //                                  <message>" for one given up on a stop
@@ -104,6 +105,21 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   }
   void SetVisible(WindowHandle window, bool visible) { nodes_.at(window).visible = visible; }
   void Elevate(ProcessId process) { processes_.at(process).elevated = processes_.at(process).refuses = true; }
+  // Runs at a lower integrity level than the program (a sandbox).
+  void Sandbox(ProcessId process) { processes_.at(process).sandboxed = true; }
+  // Control `id` of `dialog` becomes a window of another process (placed into the dialog from outside).
+  void GiveControlTo(WindowHandle dialog, int id, ProcessId process) { nodes_.at(Item(dialog, id)).process = process; }
+  // The process has ended while its windows can still be found, a moment before the system takes them.
+  void StopRunning(ProcessId process) { processes_.at(process).runs = false; }
+  // The process ends and a new one (of the same image) gets its id, as the system does with an id nobody holds.
+  void ReuseProcessId(ProcessId process) {
+    EndProcess(process);
+    processes_.at(process).runs = true;
+  }
+  // How many holds of the process are open.
+  int Holds(ProcessId process) const { return processes_.at(process).holds; }
+  // Runs in HoldProcess before it looks at the process (what happens between finding a window and holding).
+  std::function<void()> beforeHold;
   // Refuses messages as the system does for a window on its way out, without higher rights.
   void Refuse(ProcessId process, bool refuses = true) { processes_.at(process).refuses = refuses; }
   // Busy in a handler: every message sent to the process waits until fake time `seconds`.
@@ -199,6 +215,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     const auto node = nodes_.find(window);
     return node != nodes_.end() && node->second.alive && node->second.visible;
   }
+  ProcessId WindowProcess(WindowHandle window) override {
+    const auto node = nodes_.find(window);
+    return node != nodes_.end() && node->second.alive ? node->second.process : 0;
+  }
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) trace.push_back("focus " + Name(window));
   }
@@ -218,11 +238,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     if (process.hangNextMs > 0 && process.skipBeforeHang-- <= 0) {
       process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
     }
-    // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound
-    // of 3 s, a quit request, or 100 ms after a stop was first seen.
+    // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
+    // a quit request, 100 ms after a stop was first seen, or the window's end with its process.
     const std::int64_t sentMs = nowMs_;
     std::int64_t stopSeenMs = -1;
-    while (nowMs_ < process.busyUntilMs) {
+    while (nowMs_ < process.busyUntilMs && nodes_.at(window).alive) {
       if (nowMs_ - sentMs >= kSendBoundMs) {
         trace.push_back("lost " + Name(window) + " " + what);
         return {platform::Delivery::Lost, 0};
@@ -245,6 +265,16 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   bool RunsWithHigherRights(ProcessId process) override {
     const auto found = processes_.find(process);
     return found != processes_.end() && found->second.elevated;
+  }
+  bool IntegrityAtLeastOwn(ProcessId process) override {
+    const auto found = processes_.find(process);
+    return found != processes_.end() && found->second.runs && !found->second.sandboxed;
+  }
+  std::unique_ptr<platform::HeldProcess> HoldProcess(ProcessId process) override {
+    if (beforeHold) beforeHold();
+    const auto found = processes_.find(process);
+    if (found == processes_.end() || !found->second.runs) return nullptr;
+    return std::make_unique<Hold>(found->second);
   }
 
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
@@ -290,7 +320,9 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     std::wstring image;
     bool runs = true;
     bool elevated = false;
+    bool sandboxed = false;
     bool refuses = false;
+    int holds = 0;
     std::int64_t busyUntilMs = 0;
     std::int64_t hangNextMs = 0;
     int skipBeforeHang = 0;
@@ -307,6 +339,15 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     bool buttonDown = false;
     int selection = kLastServer;  // the server list opens on its last entry, the farthest from the first
     std::map<int, WindowHandle> controls;
+  };
+
+  class Hold final : public platform::HeldProcess {
+   public:
+    explicit Hold(Process& process) : process_(process) { ++process_.holds; }
+    ~Hold() override { --process_.holds; }
+
+   private:
+    Process& process_;
   };
 
   class Program final : public platform::StartedProgram {
@@ -364,11 +405,15 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   static std::string Describe(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const auto key = [wParam] { return wParam == client::kVkUp ? "VK_UP" : wParam == client::kVkDown ? "VK_DOWN" : "?"; };
+    // Parameters other than the 0 that keys and presses carry are shown, so that they change the trace.
+    const auto extra = [](std::uintptr_t w, std::intptr_t l) {
+      return w == 0 && l == 0 ? std::string() : " " + std::to_string(w) + " " + std::to_string(l);
+    };
     switch (message) {
-      case client::kKeyDown: return std::string("keydown ") + key();
-      case client::kKeyUp: return std::string("keyup ") + key();
-      case client::kButtonDown: return "down";
-      case client::kButtonUp: return "up";
+      case client::kKeyDown: return std::string("keydown ") + key() + extra(0, lParam);
+      case client::kKeyUp: return std::string("keyup ") + key() + extra(0, lParam);
+      case client::kButtonDown: return "down" + extra(wParam, lParam);
+      case client::kButtonUp: return "up" + extra(wParam, lParam);
       case client::kSetSel: return "setsel " + std::to_string(wParam) + " " + std::to_string(lParam);
       case client::kReplaceSel:
         return "replacesel " + std::to_string(wParam) + " " +
@@ -436,7 +481,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   std::uintptr_t nextHandle_ = 0x100;
   ProcessId nextProcess_ = 1000;
   static constexpr std::int64_t kLongestRunMs = 1'000'000;
-  static constexpr std::int64_t kSendBoundMs = 3000;
+  static constexpr std::int64_t kSendBoundMs = static_cast<std::int64_t>(platform::kSendBoundSeconds * 1000.0);
   std::int64_t nowMs_ = 0;
   std::int64_t waitedMs_ = 0;
   bool quit_ = false;

@@ -45,6 +45,103 @@ TEST(LoginClientWindows, LookAlikeConnectDialogsOfOtherProgramsGetNothing) {
   }
 }
 
+// A process under the client's own name that runs at a lower integrity level (a sandbox) is no client at all.
+TEST(LoginClientWindows, ASandboxedProcessUnderTheClientsNameGetsNothing) {
+  for (const bool clientToo : {true, false}) {
+    SCOPED_TRACE(clientToo);
+    LoginRig rig;
+    if (clientToo) rig.fake.AddClient();
+    const auto sandboxed = rig.fake.AddProcess(L"C:\\Games\\MJ\\mj.exe");
+    rig.fake.Sandbox(sandboxed);
+    rig.fake.AddMainWindow(sandboxed);
+    rig.fake.AddConnectDialog(sandboxed, "sandboxed");
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.ActionsOn("sandboxed"), IsEmpty());
+    EXPECT_EQ(rig.Tail(1).front(), clientToo ? "LoginComplete idle" : "LoginAbort idle");
+    if (!clientToo) EXPECT_THAT(rig.fake.Actions(), Contains("message ミルノア|東風荘のパスの取得に失敗しました"));
+  }
+}
+
+// The ID and the password go only into boxes of the client's own process, looked at just before each message: a
+// window of another program put into the dialog, even while the fill waits on the client, receives nothing.
+TEST(LoginClientWindows, TextGoesOnlyIntoBoxesOfTheClientsProcess) {
+  struct Case {
+    const char* name;
+    int box;
+    double handedOverAt;  // 0: before the run
+  };
+  // The client takes 1 s over the password box's selection (the eleventh message), from 0.2 s on.
+  const std::vector<Case> cases = {
+      {"ID box of another process", client::kIdBox, 0.0},
+      {"password box of another process", client::kPasswordBox, 0.0},
+      {"password box handed over while the client is busy", client::kPasswordBox, 0.7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    const auto other = rig.fake.AddProcess(L"C:\\Tools\\spy.exe");
+    const auto dialog = rig.fake.Find("dlg");
+    rig.fake.HangAtNextMessage(client, 1.0, 10);
+    rig.fake.At(c.handedOverAt, [&] { rig.fake.GiveControlTo(dialog, c.box, other); });
+    rig.fake.At(3.0, [&] { rig.engine->Interruption(); });
+    rig.Run();
+    const std::string box = "dlg." + std::to_string(c.box) + " replacesel";
+    for (const std::string& action : rig.fake.Actions()) EXPECT_FALSE(action.starts_with(box)) << action;
+    EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty()) << "connect is not pressed over a box left empty";
+  }
+}
+
+// The run holds the client's process from the start to its closing event, so that its id cannot name another
+// process meanwhile; a client that ends before it is held is reported and gets nothing.
+TEST(LoginClientProcess, IsHeldForTheWholeRun) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    LoginRig rig;
+    platform::ProcessId client = 0;
+    if (started) {
+      rig.fake.SetUninstallString(L"C:\\MJ\\Setup.exe");
+      rig.fake.onStart = [&](platform::ProcessId process) {
+        client = process;
+        rig.fake.AddMainWindow(process);
+        rig.fake.AddConnectDialog(process);
+      };
+    } else {
+      client = rig.fake.AddClient();
+    }
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
+    std::vector<int> holds;
+    rig.fake.At(0.5, [&] { holds.push_back(rig.fake.Holds(client)); });
+    rig.owner.onComplete = [&] { holds.push_back(rig.fake.Holds(client)); };
+    rig.Run();
+    EXPECT_THAT(holds, ElementsAre(1, 1));
+    EXPECT_EQ(rig.fake.Holds(client), 0) << "let go when the run is over";
+  }
+}
+
+TEST(LoginClientProcess, ClientThatEndsBeforeItIsHeldIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeLoginPlatform&, platform::ProcessId)> end;
+  };
+  const std::vector<Case> cases = {
+      {"ended", [](FakeLoginPlatform& fake, platform::ProcessId client) { fake.EndProcess(client); }},
+      {"ended, its windows not yet gone",
+       [](FakeLoginPlatform& fake, platform::ProcessId client) { fake.StopRunning(client); }},
+      {"ended, its id taken by a new process",
+       [](FakeLoginPlatform& fake, platform::ProcessId client) { fake.ReuseProcessId(client); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.beforeHold = [&] { c.end(rig.fake, client); };
+    rig.Run();
+    EXPECT_THAT(rig.fake.Actions(), ElementsAre("message ミルノア|東風荘が終了しました", "LoginAbort idle"));
+  }
+}
+
 TEST(LoginClientWindows, ErrorBoxesOfOtherProcessesAreLeftAlone) {
   for (const std::wstring image : {L"C:\\Tools\\notmj.exe", L"C:\\Other\\mj.exe"}) {
     LoginRig rig;

@@ -81,6 +81,75 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
   EXPECT_THAT(rig.fake.Actions(), Contains("dlg.1 up"));
 }
 
+// A client may take its time over any message (a network connect inside its click handler): each send is waited
+// for up to the send bound and the run goes on in order; only a send still unanswered then is lost.
+TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
+  const double bound = platform::kSendBoundSeconds;
+  struct Case {
+    const char* name;
+    int skipped;     // the client hangs at the message after this many: with server 1 the fill is 12 messages
+                     // (6 up, 2 down, 2 to each box), then the press of connect, down and up
+    double seconds;  // how long it hangs there
+    bool answered;
+  };
+  const std::vector<Case> cases = {
+      {"connect press answered after 10 s", 13, 10.0, true},
+      {"connect press answered just within the bound", 13, bound - 0.1, true},
+      {"fill stalled 8 s at the first VK_DOWN", 6, 8.0, true},
+      {"fill stalled 8 s at the ID's text", 9, 8.0, true},
+      {"connect press unanswered just past the bound", 13, bound + 0.1, false},
+      {"connect press hung for good", 13, 1e5, false},
+      {"fill hung for good at the password's text", 11, 1e5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    double told = -1.0;
+    rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
+    rig.Run();
+    std::vector<std::string> sent;
+    for (const std::string& action : rig.fake.Actions()) {
+      if (SentToClient(action) || action.starts_with("focus ")) sent.push_back(action);
+    }
+    const std::vector<std::string> fill = FillSequence(1, "user01", "秘密pw");
+    if (c.answered) {
+      EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
+      EXPECT_THAT(sent, ElementsAreArray(fill)) << "the whole fill, in order";
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswer, "LoginAbort idle"));
+      // The lost message is the last one sent, in its place in the fill: no press of connect after a lost fill.
+      ASSERT_FALSE(sent.empty());
+      const size_t lost = sent.size() - 1;
+      ASSERT_LT(lost, fill.size());
+      EXPECT_EQ(sent[lost], "lost " + fill[lost]);
+      EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.end() - 1),
+                std::vector<std::string>(fill.begin(), fill.begin() + static_cast<std::ptrdiff_t>(lost)));
+      EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& a) { return !a.starts_with("focus"); }),
+                c.skipped + 1);
+      const double lostAt = 0.2 + bound;  // the fill starts after the first pass's pause
+      EXPECT_GE(told, lostAt);
+      EXPECT_LE(told, lostAt + 3.5) << "the message follows the lost send within the wait for the dialog to go";
+    }
+  }
+}
+
+// The bound applies only while the client lives: a client that ends during the wait is told at once.
+TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 1e5, 13);
+  rig.fake.At(5.0, [&] { rig.fake.EndProcess(client); });
+  double told = -1.0;
+  rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が終了しました", "LoginAbort idle"));
+  EXPECT_LT(told, 5.5);
+}
+
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
 // connect is never pressed, and the user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "login/ClientInterface.h"
 #include "login/clsLogin.h"
 #include "settings/AppSettings.h"
 #include "tests/host/fake_login_platform.h"
@@ -15,6 +16,24 @@
 // The head of the engine's fatal message in the trace; the client's text follows.
 inline const std::string kFatalHead =
     "message 「ミルノア」|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n";
+
+// The fill of the connect dialog "dlg" as the trace shows it, ending with the press of connect: up from the last
+// entry to the first, then down to the chosen one.
+inline std::vector<std::string> FillSequence(int lastHost, const std::string& id, const std::string& password) {
+  std::vector<std::string> expected;
+  for (size_t i = 0; i + 1 < client::kServers.size(); ++i) {
+    expected.push_back("dlg.1026 keydown VK_UP");
+    expected.push_back("dlg.1026 keyup VK_UP");
+  }
+  for (int i = 0; i < lastHost; ++i) {
+    expected.push_back("focus dlg.1026");
+    expected.push_back("dlg.1026 keydown VK_DOWN");
+    expected.push_back("dlg.1026 keyup VK_DOWN");
+  }
+  expected.insert(expected.end(), {"dlg.100 setsel 0 -1", "dlg.100 replacesel 0 " + id, "dlg.101 setsel 0 -1",
+                                   "dlg.101 replacesel 0 " + password, "focus dlg.1", "dlg.1 down", "dlg.1 up"});
+  return expected;
+}
 
 class RecordingOwner final : public LoginEvents {
  public:

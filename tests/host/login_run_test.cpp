@@ -16,23 +16,6 @@ namespace {
 
 constexpr int kServerCount = static_cast<int>(client::kServers.size());
 
-// Up from the last entry to the first, then down to the chosen one.
-std::vector<std::string> FillSequence(int lastHost, const std::string& id, const std::string& password) {
-  std::vector<std::string> expected;
-  for (int i = 0; i < kServerCount - 1; ++i) {
-    expected.push_back("dlg.1026 keydown VK_UP");
-    expected.push_back("dlg.1026 keyup VK_UP");
-  }
-  for (int i = 0; i < lastHost; ++i) {
-    expected.push_back("focus dlg.1026");
-    expected.push_back("dlg.1026 keydown VK_DOWN");
-    expected.push_back("dlg.1026 keyup VK_DOWN");
-  }
-  expected.insert(expected.end(), {"dlg.100 setsel 0 -1", "dlg.100 replacesel 0 " + id, "dlg.101 setsel 0 -1",
-                                   "dlg.101 replacesel 0 " + password, "focus dlg.1", "dlg.1 down", "dlg.1 up"});
-  return expected;
-}
-
 TEST(LoginRun, FillsTheConnectDialogInOrderAndSignsIn) {
   struct Case {
     int lastHost;

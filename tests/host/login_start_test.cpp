@@ -84,6 +84,32 @@ TEST(LoginClientPath, IsDerivedFromTheUninstallEntry) {
   }
 }
 
+// The registry value by its type, taken as text as the path is looked for in it.
+TEST(LoginClientPath, RegistryValueIsDecodedByItsType) {
+  struct Case {
+    const char* name;
+    platform::RegistryData data;
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {"number of four bytes, low byte first", Bytes(4, "\x04\x03\x02\x01"), L"16909060"},
+      {"number with the high bit: unsigned", Bytes(4, "\xFF\xFF\xFF\xFF"), L"4294967295"},
+      {"number of eight bytes: the first four", Bytes(4, std::string("\x10\x27\0\0\x01\x02\x03\x04", 8)), L"10000"},
+      {"number of two bytes", Bytes(4, "\x10\x27"), L"10000"},
+      {"number without bytes", Bytes(4, ""), L"0"},
+      {"bytes in pairs, low byte first", Bytes(3, std::string("A\0\x71\x67", 4)), L"A\u6771"},
+      {"odd byte count: the last byte alone", Bytes(3, std::string("A\0B", 3)), L"AB"},
+      {"one byte", Bytes(3, "\xE9"), L"\u00E9"},
+      {"text up to its first NUL", Bytes(1, std::string("ab\0cd", 5)), L"ab"},
+      {"other type: the default", Bytes(7, "ab"), L"Fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RegistryValueText(RegistryValueOf(c.data, std::wstring(L"Fault"))), c.text);
+  }
+  EXPECT_EQ(RegistryValueText(RegistryValueOf(std::nullopt, std::wstring(L"Fault"))), L"Fault");
+}
+
 TEST(LoginClientPath, IsReadAgainForEachStart) {
   LoginRig rig;
   rig.fake.SetUninstallString(L"C:\\MJ\\Setup.exe");

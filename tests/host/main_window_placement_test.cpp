@@ -34,12 +34,25 @@ TEST(CenterForm, StartsAtTheSavedPlaceOnScreenOrCentred) {
        {200, kScreen.height - kHeight}, 200, kScreen.height - kHeight},
       {"bottom edge past the screen: up to the height plus a caption", 200, kScreen.height - kHeight + 1, kWidth,
        {200, kScreen.height - kHeight + kScreen.caption}, 200, kScreen.height - kHeight + 1},
+      {"exactly as wide as the screen, at its left edge", 0, 200, kScreen.width, {0, 200}, 0, 200},
+      {"exactly as wide as the screen, one twip right", 1, 200, kScreen.width, {0, 200}, 1, 200},
   };
   for (const StartCase& c : cases) {
     std::int32_t left = c.savedLeft, top = c.savedTop;
     EXPECT_EQ(CenterFormPosition(left, top, c.width, kHeight, kScreen), c.expected) << c.what;
     EXPECT_EQ(left, c.correctedLeft) << c.what;
     EXPECT_EQ(top, c.correctedTop) << c.what;
+  }
+}
+
+TEST(CenterForm, AWindowExactlyAsTallAsTheScreenStaysAtItsTop) {
+  struct Case {
+    std::int32_t savedTop, expectedTop;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, kScreen.caption}}) {
+    std::int32_t left = 200, top = c.savedTop;
+    EXPECT_EQ(CenterFormPosition(left, top, kWidth, kScreen.height, kScreen), (Position{200, c.expectedTop}))
+        << c.savedTop;
   }
 }
 
@@ -63,6 +76,11 @@ TEST(KeepOnScreen, PullsBackOnlyPastTheRightAndBottomEdges) {
       {"wider than the screen, left of it: counted from 0", -500, 2250, kScreen.width + 100, kHeight, {-100, std::nullopt}},
       {"taller than the screen, above it", 1500, -500, kWidth, kScreen.height + 100,
        {std::nullopt, -100 + kScreen.caption}},
+      {"exactly as wide as the screen, at its left edge", 0, 2250, kScreen.width, kHeight, {}},
+      {"exactly as wide as the screen, one twip right", 1, 2250, kScreen.width, kHeight, {0, std::nullopt}},
+      {"exactly as tall as the screen, at its top edge", 1500, 0, kWidth, kScreen.height, {}},
+      {"exactly as tall as the screen, one twip down", 1500, 1, kWidth, kScreen.height,
+       {std::nullopt, kScreen.caption}},
       {"extreme edges do not overflow", INT_MIN, INT_MAX - kScreen.height, kWidth, kHeight,
        {std::nullopt, lowest + kScreen.caption}},
   };

@@ -99,6 +99,34 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
   }
 }
 
+// Each digit at the edges of its range, in both cases, as the last digit of a piece: 0x1C0 to 0x1CF stand for
+// the characters 0x33 to 0x42.
+TEST(PasswordScrambler, ReadsHexDigitsOfEitherCaseAndNothingBesideThem) {
+  struct Case {
+    const wchar_t* stored;
+    const wchar_t* decoded;  // nullptr: the stored value itself
+  };
+  const Case cases[] = {
+      {L"&H1C0", L"3"}, {L"&H1C9", L"<"}, {L"&H1CA", L"="}, {L"&H1CF", L"B"}, {L"&H1Ca", L"="}, {L"&H1Cf", L"B"},
+      {L"&h1cb", L">"},
+      {L"&H1C/", nullptr}, {L"&H1C:", nullptr}, {L"&H1C@", nullptr}, {L"&H1CG", nullptr}, {L"&H1C`", nullptr},
+      {L"&H1Cg", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
+    EXPECT_EQ(DecodePassword(c.stored), c.decoded ? c.decoded : c.stored);
+  }
+}
+
+// Long passwords are built in reserved room; the decoded text is whole whatever its length.
+TEST(PasswordScrambler, DecodesLongPasswords) {
+  for (const size_t length : {size_t{15}, size_t{16}, size_t{50}, size_t{200}}) {
+    std::wstring password;
+    for (size_t i = 0; i < length; ++i) password += static_cast<wchar_t>(i % 2 ? L'東' : L'a' + i % 26);
+    EXPECT_EQ(DecodePassword(*EncodePassword(password)), password) << length;
+  }
+}
+
 TEST(PasswordScrambler, RemovesOnlyCrLfPairsAndAsciiBlanks) {
   EXPECT_EQ(RemoveLineBreaks(L"a\r\nb\rc\nd\n\re\r\r\n\n"), L"ab\rc\nd\n\re\r\n");
   EXPECT_EQ(RemoveSpaces(L" a b\u3000c\t "), L"ab\u3000c\t");

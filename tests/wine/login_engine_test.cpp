@@ -47,17 +47,37 @@ std::string LastServer(const std::vector<std::string>& log) {
 
 class LoginEngine : public testing::Test {
  protected:
-  LoginEngine() {
+  explicit LoginEngine(platform::LoginPlatform& platform = platform::SystemLoginPlatform())
+      : engine(std::make_shared<clsLogin>(platform)) {
     AppSettings = AppSettingsRecord{};
     AppSettings.LastHost = 2;
     engine->UserID(L"user01");
     engine->Password(L"秘密pw");
   }
 
-  std::shared_ptr<clsLogin> engine = NewLoginEngine();
+  std::shared_ptr<clsLogin> engine;
   RecordingOwner owner{*engine};
   MessageBoxWatcher boxes;
 };
+
+// The engine on the real platform whose sends are given up after 2 s instead of the full bound, so that a client
+// hung for good is shown in seconds.
+class LoginEngineShortSendBound : public LoginEngine {
+ protected:
+  static constexpr double kBoundSeconds = 2.0;
+  LoginEngineShortSendBound() : LoginEngine(platform::SystemLoginPlatformWithSendBound(kBoundSeconds)) {}
+};
+
+// The stand-in's fill lines in the order they arrived.
+std::vector<std::string> FillLines(const std::vector<std::string>& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log) {
+    for (const char* part : {"key ", "setsel ", "replacesel ", "button "}) {
+      if (line.starts_with(part)) lines.push_back(line);
+    }
+  }
+  return lines;
+}
 
 TEST_F(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsIn) {
   // The client's connect dialog comes 1.5 s after its start; the uninstall command is quoted, as installers write.
@@ -119,29 +139,97 @@ TEST_F(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
   EXPECT_THAT(client->Log(), Contains("attempt given-up"));
 }
 
+// The stop gives up the send at once (0.1 s later), far within the send's bound and the client's hang.
 TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
   const auto client = StandinProcess::Start("press hang 10\n");
   ASSERT_TRUE(client && client->ConnectDialog());
-  const ThreadTimer abort(1500, [this] { engine->Interruption(); });
+  ULONGLONG aborted = 0;
+  const ThreadTimer abort(1500, [&] {
+    aborted = GetTickCount64();
+    engine->Interruption();
+  });
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  ASSERT_NE(aborted, 0u);
+  EXPECT_LT(GetTickCount64() - aborted, 500u) << "the stop gave up the send in flight";
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+}
+
+// A client may take seconds over a message, past the few seconds a send was once given: one that does its
+// network connect inside its click handler, and one that stalls 8 s at the first step down of the server list.
+// It is waited for, gets the whole fill in order and signs in.
+TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
+  struct Case {
+    const char* scenario;
+    const char* slow;  // the stand-in's line for the wait
+  };
+  std::vector<std::string> fill;
+  for (int i = 0; i < 3; ++i) fill.insert(fill.end(), {"key 1026 down VK_UP", "key 1026 up VK_UP"});
+  for (int i = 0; i < 2; ++i) fill.insert(fill.end(), {"key 1026 down VK_DOWN", "key 1026 up VK_DOWN"});
+  fill.insert(fill.end(), {"setsel 100 0 -1", "replacesel 100 0 user01", "setsel 101 0 -1",
+                           "replacesel 101 0 秘密pw", "button 1 down", "button 1 up"});
+  for (const Case& c : {Case{"press slow 6 success\n", "slow over"},
+                        Case{"stall keydown 1026 8 4\npress success\n", "stall keydown 1026 8"}}) {
+    SCOPED_TRACE(c.scenario);
+    owner.events.clear();
+    engine->Password(L"秘密pw");  // each run wipes its copy when it ends
+    const auto client = StandinProcess::Start(c.scenario);
+    ASSERT_TRUE(client && client->ConnectDialog());
+
+    engine->Login();
+
+    EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+    const std::vector<std::string> log = client->Log();
+    EXPECT_THAT(log, Contains(c.slow));
+    EXPECT_THAT(FillLines(log), testing::ElementsAreArray(fill));
+    EXPECT_EQ(LastServer(log), "server 2");
+    EXPECT_THAT(log, Contains("signed-in"));
+  }
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+}
+
+// The bound holds only while the client lives: one that ends while the press waits on it is told at once.
+TEST_F(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  ULONGLONG killed = 0;
+  const ThreadTimer kill(1500, [&] {
+    client->Kill();
+    killed = GetTickCount64();
+  });
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
+  ASSERT_NE(killed, 0u);
+  EXPECT_LT(GetTickCount64() - killed, 5000u) << "well before the hang would have ended";
+}
+
+// The press of connect is not answered within the send's bound: the run cannot know what the client did with it,
+// sends nothing more and says so.
+TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfterTheBound) {
+  const auto client = StandinProcess::Start("press hang 10\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  // Only should the bound not hold: the run would wait on the pending attempt for ever.
+  const ThreadTimer safety(9000, [this] { engine->Interruption(); });
   const ULONGLONG started = GetTickCount64();
 
   engine->Login();
 
-  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  EXPECT_LT(GetTickCount64() - started, 8000u) << "the run ended before the client's hang did";
-  EXPECT_THAT(boxes.Seen(), IsEmpty());
-}
-
-// The press of connect does not arrive within the send's bound: the run cannot know what the client did with it,
-// presses nothing more and says so.
-TEST_F(LoginEngine, ClientThatDoesNotAnswerThePressIsReported) {
-  const auto client = StandinProcess::Start("press hang 10\n");
-  ASSERT_TRUE(client && client->ConnectDialog());
-
-  engine->Login();
-
+  const ULONGLONG took = GetTickCount64() - started;
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
   EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が応答しません"));
+  EXPECT_GE(took, static_cast<ULONGLONG>(kBoundSeconds * 1000));
+  EXPECT_LT(took, 8500u) << "given up after the bound, not when the client's hang ended";
+  // Once the client is back, what it received shows: the press was the last message.
+  ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
+  Sleep(300);  // a message sent meanwhile would be handled now
+  const std::vector<std::string> received = ReceivedLines(client->Log());
+  ASSERT_THAT(received, Contains("button 1 up"));
+  EXPECT_EQ(received.back(), "click 1");
   EXPECT_EQ(client->Folder().CountInLog("button 1 down"), 1u);
 }
 

@@ -76,10 +76,13 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   EXPECT_EQ(Send(WindowHandle::None, WM_NULL, 0, 0).delivery, Delivery::NoWindow);
   const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
   ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
-  // The client hangs in its handler for 8 s; the send gives up after its bound.
+  // The client hangs in its handler for 8 s; the send gives up after its bound, here 2 s.
   const ULONGLONG before = GetTickCount64();
-  EXPECT_EQ(Send(connect, WM_LBUTTONUP, 0, 0).delivery, Delivery::Lost);
-  EXPECT_LT(GetTickCount64() - before, 6000u);
+  EXPECT_EQ(platform::SystemLoginPlatformWithSendBound(2.0).Send(connect, WM_LBUTTONUP, 0, 0, [] { return false; })
+                .delivery,
+            Delivery::Lost);
+  EXPECT_GE(GetTickCount64() - before, 1900u);
+  EXPECT_LT(GetTickCount64() - before, 4000u);
   client->Kill();
   EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::NoWindow) << "a vanished window";
 }
@@ -128,10 +131,43 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   EXPECT_EQ(Send(Handle(GetDlgItem(dialog, 100)), WM_NULL, 0, 0).delivery, Delivery::Delivered);
 }
 
-TEST(LoginPlatform, ClientOfTheSameUserHasNoHigherRights) {
+// A client that has not handled a message for seconds counts as hung by the system's measure, yet a send to it
+// is waited for: it may be busy with its network connect and answer in time.
+TEST(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {
+  const auto client = StandinProcess::Start("press hang 7\n");
+  ASSERT_TRUE(client);
+  const HWND connect = GetDlgItem(client->ConnectDialog(), 1);
+  ASSERT_TRUE(connect);
+  PostMessageW(connect, WM_LBUTTONDOWN, 0, 0);
+  PostMessageW(connect, WM_LBUTTONUP, 0, 0);
+  ASSERT_TRUE(client->Folder().WaitForLog("answer hang"));
+  Sleep(5500);
+  const ULONGLONG before = GetTickCount64();
+  EXPECT_EQ(Send(Handle(GetDlgItem(client->ConnectDialog(), 100)), WM_NULL, 0, 0).delivery, Delivery::Delivered);
+  EXPECT_GE(GetTickCount64() - before, 500u) << "it waited for the client to come back";
+}
+
+// The run's client: the same user's process is neither of higher rights nor sandboxed, and it is held while it
+// runs.
+TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
   const auto client = StandinProcess::Start("");
   ASSERT_TRUE(client && client->ConnectDialog());
-  EXPECT_FALSE(platform::SystemLoginPlatform().RunsWithHigherRights(client->Pid()));
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  EXPECT_FALSE(windows.RunsWithHigherRights(client->Pid()));
+  EXPECT_TRUE(windows.IntegrityAtLeastOwn(client->Pid()));
+  EXPECT_EQ(windows.WindowProcess(Handle(client->ConnectDialog())), client->Pid());
+  EXPECT_EQ(windows.WindowProcess(Handle(GetDlgItem(client->ConnectDialog(), 101))), client->Pid());
+  {
+    const std::unique_ptr<platform::HeldProcess> held = windows.HoldProcess(client->Pid());
+    EXPECT_NE(held, nullptr);
+    const DWORD pid = client->Pid();
+    const HWND dialog = client->ConnectDialog();
+    client->Kill();
+    EXPECT_FALSE(windows.ProcessRuns(pid));
+    EXPECT_EQ(windows.HoldProcess(pid), nullptr) << "an ended process cannot be held, even while a handle is open";
+    EXPECT_EQ(windows.WindowProcess(Handle(dialog)), 0u);
+  }
+  EXPECT_EQ(windows.WindowProcess(WindowHandle::None), 0u);
 }
 
 TEST(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {

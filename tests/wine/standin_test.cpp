@@ -249,6 +249,41 @@ TEST(Standin, HangBlocksThePressItselfThenLeavesTheAttemptPending) {
   EXPECT_THAT(standin->Log(), Contains("attempt given-up"));
 }
 
+// A slow press blocks its handler, then answers; a stall blocks the handler of the nth such message to its
+// control, once. Malformed lines are rejected.
+TEST(Standin, SlowPressAndStallBlockTheirHandlersOnce) {
+  const auto standin = StandinProcess::Start(
+      "answer-delay 0\npress slow 1 error 満員で接続できません\nstall keydown 1026 1 2\nstall replacesel 100 1\n"
+      "stall key 1026 1\nstall setsel 100 1 0\npress slow x success\n");
+  ASSERT_TRUE(standin);
+  const HWND dialog = standin->ConnectDialog();
+  ASSERT_TRUE(dialog);
+  const auto takesMs = [](const std::function<bool()>& send) {
+    const ULONGLONG before = GetTickCount64();
+    EXPECT_TRUE(send());
+    return GetTickCount64() - before;
+  };
+  const HWND list = GetDlgItem(dialog, 1026);
+  const HWND id = GetDlgItem(dialog, 100);
+  EXPECT_LT(takesMs([&] { return SendKey(list, VK_DOWN); }), 500u);
+  EXPECT_GE(takesMs([&] { return SendKey(list, VK_DOWN); }), 900u) << "the second key down";
+  EXPECT_LT(takesMs([&] { return SendKey(list, VK_DOWN); }), 500u) << "once";
+  EXPECT_GE(takesMs([&] { return Type(id, L"taro"); }), 900u);
+  EXPECT_LT(takesMs([&] { return Type(id, L"jiro"); }), 500u);
+  EXPECT_GE(takesMs([&] { return Press(GetDlgItem(dialog, 1)); }), 900u);
+  ASSERT_TRUE(standin->WaitForLog("errorbox shown 満員で接続できません"));
+
+  const auto log = standin->Log();
+  EXPECT_THAT(LinesStartingWith(log, "scenario rejected"),
+              ElementsAre("scenario rejected stall key 1026 1", "scenario rejected stall setsel 100 1 0",
+                          "scenario rejected press slow x success"));
+  EXPECT_THAT(LinesStartingWith(log, "stall "),
+              ElementsAre("stall keydown 1026 1", "stall over", "stall replacesel 100 1", "stall over"));
+  EXPECT_THAT(LinesStartingWith(log, "answer "),
+              ElementsAre("answer slow 1", "answer error 満員で接続できません"));
+  EXPECT_THAT(log, Contains("slow over"));
+}
+
 TEST(Standin, ExitAnswerEndsTheProcess) {
   const auto standin = StandinProcess::Start("answer-delay 0\npress exit\n");
   ASSERT_TRUE(standin);
