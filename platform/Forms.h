@@ -353,6 +353,8 @@ class Form {
 
   bool Create(NativeWindow owner);
   void Build();
+  void BuildMenus();
+  void ReleaseMenus();
   void Arrange();
   // Where control `index` of the table goes at the current DPI, in pixels of the client area.
   tagRECT PixelPlace(size_t index) const;
