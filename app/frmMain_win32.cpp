@@ -1,9 +1,7 @@
 #include "app/frmMain.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -31,13 +29,7 @@ void BringToFront(HWND window) {
 HICON FormIcon(HWND form) { return reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, ICON_SMALL, 0)); }
 }  // namespace
 
-// Complete only here, where windows.h is: the window's header stays free of it.
-struct frmMain::TrayIcon : NOTIFYICONDATAA {};
-
-frmMain::frmMain(CommandLine commandLine)
-    : commandLine_(std::move(commandLine)),
-      TrayIconData(std::make_unique<TrayIcon>()),
-      TaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
+frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
   cmdStart.Click = [this] { cmdStart_Click(); };
   cmdOption.Click = [this] { cmdOption_Click(); };
   cmdExit.Click = [this] { cmdExit_Click(); };
@@ -246,8 +238,7 @@ void frmMain::Form_QueryUnload(bool& cancel) {
     return;
   }
   if (!blnSessionEnded) SaveSettings();
-  Shell_NotifyIconA(NIM_DELETE, TrayIconData.get());
-  blnIconRemoved = true;
+  TrayIconData->Remove();
 }
 
 void frmMain::SaveSettings() {
@@ -304,18 +295,11 @@ platform::NativeWindow frmMain::ModalWindow() const {
 
 // ---- the notification-area icon ----
 
+// An add the shell refuses (at Windows sign-in the notification area may come up after the program) is made
+// again when the shell announces itself; the start-up and a /connect run do not wait for it.
 void frmMain::AddTrayIcon() {
-  TrayIconData->cbSize = NOTIFYICONDATAA_V1_SIZE;
-  TrayIconData->hWnd = Handle();
-  TrayIconData->uID = kTrayIconId;
-  TrayIconData->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  TrayIconData->uCallbackMessage = kTrayIconMessage;
-  TrayIconData->hIcon = FormIcon(Handle());
-  const std::string tip = platform::ToAnsi(kApplicationTitle);
-  std::fill(std::begin(TrayIconData->szTip), std::end(TrayIconData->szTip), ' ');
-  tip.copy(TrayIconData->szTip, sizeof TrayIconData->szTip - 1);
-  TrayIconData->szTip[std::min(tip.size(), sizeof TrayIconData->szTip - 1)] = '\0';
-  Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
+  TrayIconData.emplace(Handle(), kTrayIconId, kTrayIconMessage, kApplicationTitle);
+  TrayIconData->Add(FormIcon(Handle()));
 }
 
 bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
@@ -329,12 +313,9 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
     TrayIcon_Callback(LOWORD(lParam));
     return true;
   }
-  if (message == TaskbarCreated) {
+  if (message == platform::TrayIcon::TaskbarCreatedMessage()) {
     // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
-    if (TrayIconData->hWnd && !blnIconRemoved) {
-      TrayIconData->hIcon = FormIcon(Handle());
-      Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
-    }
+    if (TrayIconData) TrayIconData->TaskbarCreated(FormIcon(Handle()));
     return true;
   }
   return false;
@@ -342,10 +323,7 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
 
 // The form makes its icons afresh when the DPI changes, and repaints: the notification area then shows the new one.
 void frmMain::RefreshTrayIcon() {
-  const HICON icon = FormIcon(Handle());
-  if (!TrayIconData->hWnd || blnIconRemoved || icon == TrayIconData->hIcon) return;
-  TrayIconData->hIcon = icon;
-  Shell_NotifyIconA(NIM_MODIFY, TrayIconData.get());
+  if (TrayIconData) TrayIconData->Modify(FormIcon(Handle()));
 }
 
 void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
