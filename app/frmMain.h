@@ -36,6 +36,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void mnuQuit_Click();
   void mnuConnect_Click();
   void mnuConfig_Click();
+  void mnuStartup_Click();
 
   void LoginComplete() override;
   void LoginTimeout() override;
@@ -45,6 +46,8 @@ class frmMain final : public platform::Form, private LoginEvents {
   void AddTrayIcon();
   void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
+  // The Startup-folder entry's check mark from what the folder holds now (looked at as the pop-up menu opens).
+  void RefreshStartupEntry();
   void FillAccountRows();
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
   void SaveSettings();
@@ -66,6 +69,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   platform::MenuItem mnuQuit;
   platform::MenuItem mnuConnect;
   platform::MenuItem mnuConfig;
+  platform::MenuItem mnuStartup;
 
   const CommandLine commandLine_;
   std::shared_ptr<clsLogin> mLogin;

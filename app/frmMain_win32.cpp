@@ -9,6 +9,7 @@
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
+#include "platform/StartupShortcut.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
 #include "res/product.h"
@@ -19,6 +20,9 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
+
+// The program's shortcut in the Startup folder, named as the program.
+std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
 
 // In front of every window, then no longer always on top: the window stays in front without staying topmost.
 void BringToFront(HWND window) {
@@ -38,6 +42,7 @@ frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine))
   mnuQuit.Click = [this] { mnuQuit_Click(); };
   mnuConnect.Click = [this] { mnuConnect_Click(); };
   mnuConfig.Click = [this] { mnuConfig_Click(); };
+  mnuStartup.Click = [this] { mnuStartup_Click(); };
 }
 
 frmMain::~frmMain() = default;
@@ -69,6 +74,8 @@ platform::FormLayout frmMain::Layout() {
                       {},
                       {&mnuConnect, L"接続(&C)", L"Ctrl+C"},
                       {&mnuConfig, L"設定(&C)", L"Ctrl+O"},
+                      {},
+                      {&mnuStartup, L"Windows 起動時に接続(&W)"},
                   }}},
   };
 }
@@ -178,6 +185,25 @@ void frmMain::mnuConfig_Click() {
   cboUser.ListIndex(chosen);
 }
 
+// Makes the shortcut that signs in at Windows sign-in with the saved server and account, or removes it, as the
+// check mark shown asks. A shortcut of that name to another program shows unchecked and is replaced here.
+void frmMain::mnuStartup_Click() {
+  const bool checked = mnuStartup.Checked();
+  const bool done = checked ? platform::RemoveStartupShortcut(StartupShortcutName())
+                            : platform::MakeStartupShortcut(StartupShortcutName(), kConnectSwitch);
+  if (!done) {
+    platform::ShowMessage(checked ? L"スタートアップのショートカットを削除できませんでした。"
+                                  : L"スタートアップにショートカットを作成できませんでした。",
+                          kApplicationTitle, platform::MessageIcon::Warning);
+    return;
+  }
+  mnuStartup.Checked(!checked);
+}
+
+void frmMain::RefreshStartupEntry() {
+  mnuStartup.Checked(platform::FindStartupShortcut(StartupShortcutName()) == platform::StartupShortcut::ThisProgram);
+}
+
 void frmMain::Form_KeyUp(int keyCode, int shift) {
   switch (KeyUpCommand(keyCode, shift & platform::kShiftMask, shift & platform::kCtrlMask,
                        shift & platform::kAltMask)) {
@@ -265,7 +291,7 @@ void frmMain::Form_Unload(bool& cancel) {
                                                                                &cmdStart, &cmdExit}) {
     control->Enabled(false);
   }
-  for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion}) {
+  for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion, &mnuStartup}) {
     item->Enabled(false);
   }
 }
@@ -344,6 +370,7 @@ void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
       BringToFront(Handle());
       break;
     case TrayAction::ShowMenu:
+      RefreshStartupEntry();
       ShowPopup(mnuTray);
       break;
     case TrayAction::None:

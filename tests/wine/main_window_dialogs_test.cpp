@@ -25,13 +25,6 @@ class DialogsTest : public ProgramTest {
         timeoutMs);
     return found && IsWindowVisible(found) ? found : nullptr;
   }
-  HWND OpenTrayMenu() const {
-    WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
-    TrayMouse(main_, WM_RBUTTONUP);
-    HWND menu = nullptr;
-    WaitUntil([&] { return (menu = program_->OpenMenu()) != nullptr; }, kWaitMs);
-    return menu;
-  }
 };
 
 TEST_F(DialogsTest, TheUserDialogIsModalAndTheAccountRowsFollowItsOK) {

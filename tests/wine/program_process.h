@@ -272,6 +272,45 @@ inline void TrayMouse(HWND main, UINT mouseMessage) {
   PostMessageW(main, kTrayIconMessage, kTrayIconId, mouseMessage);
 }
 
+// The pop-up menus the programs started while it lives open, as they hold them (Wine cannot read another process's
+// menu): MIRUNOA_MENU_TRACE names a file in `folder` for them.
+class MenuTrace {
+ public:
+  explicit MenuTrace(const ProgramFolder& folder) : file_(folder.FilePath(L"menu-trace.txt")) {
+    SetEnvironmentVariableW(L"MIRUNOA_MENU_TRACE", file_.c_str());
+  }
+  ~MenuTrace() { SetEnvironmentVariableW(L"MIRUNOA_MENU_TRACE", nullptr); }
+  MenuTrace(const MenuTrace&) = delete;
+  MenuTrace& operator=(const MenuTrace&) = delete;
+
+  // The entries of every menu opened so far, in order: the text as shown (caption, tab, shortcut text), then
+  // " [checked]" and " [grayed]" as they apply; "-" for a separator.
+  std::vector<std::vector<std::wstring>> Menus() const {
+    std::ifstream in(std::filesystem::path(file_), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    std::vector<std::vector<std::wstring>> menus(1);
+    size_t start = 0;
+    for (size_t end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
+      if (end == start) {
+        menus.emplace_back();
+      } else {
+        menus.back().push_back(text.substr(start, end - start));
+      }
+    }
+    menus.pop_back();  // after the last menu's end
+    return menus;
+  }
+  // The last menu opened; empty when none was.
+  std::vector<std::wstring> LastMenu() const {
+    const auto menus = Menus();
+    return menus.empty() ? std::vector<std::wstring>{} : menus.back();
+  }
+
+ private:
+  std::wstring file_;
+};
+
 // A test of the program started from its own folder.
 class ProgramTest : public testing::Test {
  protected:
@@ -285,6 +324,14 @@ class ProgramTest : public testing::Test {
     ASSERT_TRUE(main_);
   }
   HWND Button(const wchar_t* caption) const { return Control(main_, L"Button", caption); }
+  // Opens the icon's pop-up menu as a right click on the icon does; null when it does not open.
+  HWND OpenTrayMenu() const {
+    WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
+    TrayMouse(main_, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = program_->OpenMenu()) != nullptr; }, kWaitMs);
+    return menu;
+  }
   // Presses "ｷｬﾝｾﾙ" of an idle window and expects the program to end.
   void CloseByCancel() {
     Click(Button(L"ｷｬﾝｾﾙ"));

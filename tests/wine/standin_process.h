@@ -88,12 +88,11 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
   return nullptr;
 }
 
-// Starts `exe` in `directory` inside the test process's job: when the test process ends, even killed by ctest
-// at its time limit, Wine ends every process it started and theirs, so that no copy of the program or the
-// stand-in outlives its test and holds the single-instance mark or the output pipe of the next one.
-inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
-                                                                     const std::wstring& directory) {
-  // Held until the process ends: its close is what ends the job's processes.
+// The test process's job: when the test process ends, even killed by ctest at its time limit, Wine ends every
+// process in it and theirs, so that no copy of the program or the stand-in outlives its test and holds the
+// single-instance mark or the output pipe of the next one. Held until the process ends: its close is what ends
+// the job's processes.
+inline HANDLE TestJob() {
   static const platform::UniqueKernelHandle job = [] {
     platform::UniqueKernelHandle made(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -101,6 +100,12 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
     if (made) SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return made;
   }();
+  return job.get();
+}
+
+// Starts `exe` in `directory` inside the test process's job.
+inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
+                                                                     const std::wstring& directory) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -109,7 +114,7 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
     return std::nullopt;
   }
   const platform::UniqueKernelHandle thread(info.hThread);
-  if (job) AssignProcessToJobObject(job.get(), info.hProcess);
+  if (TestJob()) AssignProcessToJobObject(TestJob(), info.hProcess);
   ResumeThread(thread.get());
   return platform::StartedProcess{platform::UniqueKernelHandle(info.hProcess), info.dwProcessId};
 }
