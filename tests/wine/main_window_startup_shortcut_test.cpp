@@ -48,6 +48,37 @@ platform::UniqueKernelHandle RunningProcessOf(const std::wstring& exe) {
   return {};
 }
 
+// How many pixels of `icon`, drawn on the colour of the shown picture's corner, differ from the picture of the
+// icon control `shown` as the screen shows it.
+int PixelsApart(HWND shown, HICON icon) {
+  RECT place;
+  GetWindowRect(shown, &place);
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC seen = CreateCompatibleDC(screen), drawn = CreateCompatibleDC(screen);
+  const HBITMAP seenBits = CreateCompatibleBitmap(screen, width, height);
+  const HBITMAP drawnBits = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ oldSeen = SelectObject(seen, seenBits), oldDrawn = SelectObject(drawn, drawnBits);
+  BitBlt(seen, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+  const HBRUSH background = CreateSolidBrush(GetPixel(seen, 0, 0));
+  const RECT all{0, 0, width, height};
+  FillRect(drawn, &all, background);
+  DrawIconEx(drawn, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+  int apart = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) apart += GetPixel(seen, x, y) != GetPixel(drawn, x, y);
+  }
+  DeleteObject(background);
+  SelectObject(seen, oldSeen);
+  SelectObject(drawn, oldDrawn);
+  DeleteObject(seenBits);
+  DeleteObject(drawnBits);
+  DeleteDC(seen);
+  DeleteDC(drawn);
+  ReleaseDC(nullptr, screen);
+  return apart;
+}
+
 class StartupShortcutTest : public ProgramTest {
  protected:
   // Moves the Startup folder and starts the program.
@@ -102,6 +133,12 @@ TEST_F(StartupShortcutTest, TheEntryMakesTheShortcutToThisExeAndRemovesIt) {
   EXPECT_FALSE(EntryChecked());
   EXPECT_EQ(startup_->Entries(), 0u);
   EXPECT_FALSE(program_->ShownMessageBox());
+  // The entry's command number, which other tests post to show that it does nothing, acts; the check mark follows
+  // each choice, so a second command without the menu opening in between removes what the first made.
+  MenuCommand(main_, MenuEntry::Startup);
+  EXPECT_TRUE(WaitUntil([this] { return startup_->HasShortcut(); }, kWaitMs));
+  MenuCommand(main_, MenuEntry::Startup);
+  EXPECT_TRUE(WaitUntil([this] { return !startup_->HasShortcut(); }, kWaitMs));
   CloseByCancel();
 }
 
@@ -112,7 +149,7 @@ TEST_F(StartupShortcutTest, AShortcutToAnotherProgramShowsUncheckedAndIsReplaced
   ASSERT_TRUE(startup_->Ok());
   const std::wstring other = L"C:\\windows\\notepad.exe";
   ASSERT_TRUE(startup_test::WriteShortcut(startup_->ShortcutPath(), other));
-  Start(Config());
+  ASSERT_NO_FATAL_FAILURE(Start(Config()));
   EXPECT_FALSE(EntryChecked());
   ASSERT_TRUE(Shortcut());
   EXPECT_TRUE(SamePath(Shortcut()->target, other)) << "left alone";
@@ -134,7 +171,11 @@ TEST_F(StartupShortcutTest, AStartupFolderThatTakesNoShortcutGivesOneMessage) {
   EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
             L"スタートアップにショートカットを作成できませんでした。");
   const HWND icon = GetDlgItem(box, kMessageIconId);
-  EXPECT_TRUE(icon && IsWindowVisible(icon));
+  ASSERT_TRUE(icon && IsWindowVisible(icon));
+  Settle(box);
+  const int warning = PixelsApart(icon, LoadIconW(nullptr, IDI_WARNING));
+  EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_ERROR)));
+  EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_INFORMATION)));
   standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(standin_test::WaitUntilGone(box));
   Settle(main_);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -241,11 +242,11 @@ inline bool HasTrayIcon(HWND main) {
 }
 
 // The main window's menu entries as the forms layer numbers them: from 3000 in the order of the window's table,
-// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries. A test posts their commands (Wine cannot read
+// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries (Startup: 「Windows 起動時に接続(&W)」). A test posts their commands (Wine cannot read
 // another process's menus); a test that expects nothing of a command first shows that its number acts. Sent, so
 // that it arrives even while the program waits inside a call to the client; a command that opens a dialog
 // returns only when that closes, so the wait is short.
-enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config };
+enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config, Startup };
 inline void MenuCommand(HWND main, MenuEntry entry) {
   standin_test::Send(main, WM_COMMAND, static_cast<WPARAM>(entry), 0, nullptr, 500);
 }
@@ -311,6 +312,30 @@ class MenuTrace {
   std::wstring file_;
 };
 
+// Keys typed through the system's input, as a user types them, to the window that has the keyboard.
+inline INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+inline void Type(std::initializer_list<INPUT> keys) {
+  std::vector<INPUT> inputs(keys);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Ctrl+key, Ctrl repeating while held as a real keyboard repeats it.
+inline void TypeCtrlPlus(WORD key) {
+  Type({Key(VK_CONTROL, false), Key(key, false), Key(VK_CONTROL, false), Key(key, true), Key(VK_CONTROL, true)});
+}
+
+// Releases everything a test may have left pressed.
+inline void ReleaseAll() {
+  Type({Key(VK_SHIFT, true), Key(VK_MENU, true), Key(VK_CONTROL, true), Key('C', true), Key('O', true)});
+}
+
 // A test of the program started from its own folder.
 class ProgramTest : public testing::Test {
  protected:
@@ -324,6 +349,24 @@ class ProgramTest : public testing::Test {
     ASSERT_TRUE(main_);
   }
   HWND Button(const wchar_t* caption) const { return Control(main_, L"Button", caption); }
+  // The keyboard reaches the program once its activation has put the focus on one of its controls. The windows
+  // of an earlier test's program can go late and hand the foreground to the desktop: the program must keep it.
+  bool TakeKeyboard() const {
+    const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+    const auto focused = [&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      return GetGUIThreadInfo(thread, &info) && info.hwndActive == main_ && IsChild(main_, info.hwndFocus);
+    };
+    return WaitUntil(
+        [&] {
+          SetForegroundWindow(main_);
+          if (!WaitUntil(focused, 1000)) return false;
+          Sleep(300);
+          return focused();
+        },
+        kWaitMs);
+  }
   // Opens the icon's pop-up menu as a right click on the icon does; null when it does not open.
   HWND OpenTrayMenu() const {
     WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
