@@ -161,28 +161,73 @@ TEST_F(StartupShortcutTest, AShortcutToAnotherProgramShowsUncheckedAndIsReplaced
   EXPECT_TRUE(startup_->HasShortcut());
 }
 
-// A file where the folder should be: one message, titled with the product's name and with the warning icon, and
-// the entry stays unchecked.
-TEST_F(StartupShortcutTest, AStartupFolderThatTakesNoShortcutGivesOneMessage) {
-  ASSERT_NO_FATAL_FAILURE(StartWith(StartupFolder::Kind::FileInItsPlace));
-  ChooseEntry();
-  const HWND box = program_->MessageBox(kProductTitle);
-  ASSERT_TRUE(box);
-  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
-            L"スタートアップにショートカットを作成できませんでした。");
-  const HWND icon = GetDlgItem(box, kMessageIconId);
-  ASSERT_TRUE(icon && IsWindowVisible(icon));
-  Settle(box);
-  const int warning = PixelsApart(icon, LoadIconW(nullptr, IDI_WARNING));
-  EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_ERROR)));
-  EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_INFORMATION)));
-  standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-  ASSERT_TRUE(standin_test::WaitUntilGone(box));
-  Settle(main_);
-  EXPECT_FALSE(program_->ShownMessageBox()) << "one message";
-  EXPECT_FALSE(EntryChecked());
-  EXPECT_TRUE(std::filesystem::is_regular_file(startup_->Path())) << "the file is left as it was";
-  CloseByCancel();
+// What cannot be done gives one message, titled with the product's name and with the warning icon, and
+// nothing else changes: a file where the folder should be, an older shortcut that another program holds open
+// (it cannot be replaced), and the program's own shortcut held open (it cannot be removed).
+TEST_F(StartupShortcutTest, WhatCannotBeDoneGivesOneMessageAndChangesNothing) {
+  enum class Before { Nothing, OlderShortcut, OwnShortcut };
+  struct {
+    const char* name;
+    StartupFolder::Kind kind;
+    Before before;
+    const wchar_t* message;
+    bool checkedAfter;
+  } const cases[] = {
+      {"folder is a file", StartupFolder::Kind::FileInItsPlace, Before::Nothing,
+       L"スタートアップにショートカットを作成できませんでした。", false},
+      {"older shortcut held", StartupFolder::Kind::Folder, Before::OlderShortcut,
+       L"スタートアップにショートカットを作成できませんでした。", false},
+      {"own shortcut held", StartupFolder::Kind::Folder, Before::OwnShortcut,
+       L"スタートアップのショートカットを削除できませんでした。", true},
+  };
+  const std::wstring older = L"C:\\windows\\notepad.exe";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startup_.emplace(c.kind);
+    ASSERT_TRUE(startup_->Ok());
+    if (c.before == Before::OlderShortcut) {
+      ASSERT_TRUE(startup_test::WriteShortcut(startup_->ShortcutPath(), older));
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(Config()));
+    if (c.before == Before::OwnShortcut) {
+      ChooseEntry();
+      ASSERT_TRUE(WaitUntil([this] { return startup_->HasShortcut(); }, kWaitMs));
+    }
+    {
+      // Another program has the shortcut open without leave to delete or replace it.
+      const platform::UniqueFile held(CreateFileW(startup_->ShortcutPath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_EQ(static_cast<bool>(held), c.before != Before::Nothing);
+      ChooseEntry();
+      const HWND box = program_->MessageBox(kProductTitle);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), c.message);
+      const HWND icon = GetDlgItem(box, kMessageIconId);
+      ASSERT_TRUE(icon && IsWindowVisible(icon));
+      Settle(box);
+      const int warning = PixelsApart(icon, LoadIconW(nullptr, IDI_WARNING));
+      EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_ERROR)));
+      EXPECT_LT(warning, PixelsApart(icon, LoadIconW(nullptr, IDI_INFORMATION)));
+      standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+      ASSERT_TRUE(standin_test::WaitUntilGone(box));
+    }
+    Settle(main_);
+    EXPECT_FALSE(program_->ShownMessageBox()) << "one message";
+    EXPECT_EQ(EntryChecked(), c.checkedAfter);
+    switch (c.before) {
+      case Before::Nothing:
+        EXPECT_TRUE(std::filesystem::is_regular_file(startup_->Path())) << "the file is left as it was";
+        break;
+      case Before::OlderShortcut:
+        EXPECT_TRUE(Shortcut() && SamePath(Shortcut()->target, older)) << "the older shortcut is kept";
+        EXPECT_EQ(startup_->Entries(), 1u) << "nothing is left beside it";
+        break;
+      case Before::OwnShortcut:
+        EXPECT_TRUE(Shortcut() && SamePath(Shortcut()->target, folder_.ExePath()));
+        break;
+    }
+    CloseByCancel();
+  }
 }
 
 // Made by the entry, then started as Windows starts what the Startup folder holds: it signs in with the saved
