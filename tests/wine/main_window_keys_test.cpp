@@ -29,13 +29,8 @@ TEST_F(KeysTest, CtrlCActsOnItsRelease) {
 
 TEST_F(KeysTest, CtrlOOpensTheUserDialog) {
   TypeCtrlPlus('O');
-  HWND dialog = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        dialog = standin_test::FindTopLevel(program_->Pid(), nullptr, L"ﾕｰｻﾞｰ情報");
-        return dialog && IsWindowVisible(dialog);
-      },
-      kWaitMs));
+  const HWND dialog = program_->ShownWindow(L"ﾕｰｻﾞｰ情報");
+  ASSERT_TRUE(dialog);
   standin_test::Send(FindWindowExW(dialog, nullptr, L"Button", L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0);
   EXPECT_TRUE(standin_test::WaitUntilGone(dialog));
 }

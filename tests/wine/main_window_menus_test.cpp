@@ -108,13 +108,8 @@ TEST_F(MenusTest, TheMenuBarsVersionEntryOpensTheAboutBox) {
   click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(3, click, sizeof(INPUT));
-  HWND about = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        about = standin_test::FindTopLevel(program_->Pid(), nullptr, L"ミルノアのﾊﾞｰｼﾞｮﾝ情報");
-        return about && IsWindowVisible(about);
-      },
-      kWaitMs));
+  const HWND about = program_->ShownWindow(L"ミルノアのﾊﾞｰｼﾞｮﾝ情報");
+  ASSERT_TRUE(about);
   EXPECT_EQ(GetWindow(about, GW_OWNER), main_);
   standin_test::Send(Control(about, L"Button", L"OK"), BM_CLICK, 0, 0);
   ASSERT_TRUE(standin_test::WaitUntilGone(about));

@@ -35,13 +35,8 @@ inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text);
 class ProgramFolder {
  public:
   ProgramFolder() {
-    static unsigned counter = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"mirunoa-program-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    path_ = standin_test::FreshTempPath(L"program");
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
     ok_ = std::filesystem::create_directories(path_, error) &&
           std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
   }
@@ -147,6 +142,17 @@ class ProgramProcess {
         },
         timeoutMs);
     return found;
+  }
+  // A shown top-level window of the program with this title (a dialog), once it is there.
+  HWND ShownWindow(const wchar_t* title, DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = standin_test::FindTopLevel(pid_, nullptr, title);
+          return found && IsWindowVisible(found);
+        },
+        timeoutMs);
+    return found && IsWindowVisible(found) ? found : nullptr;
   }
   // A message box of the program that shows its text now, whatever its title; null when there is none.
   HWND ShownMessageBox() const {

@@ -119,6 +119,18 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
   return platform::StartedProcess{platform::UniqueKernelHandle(info.hProcess), info.dwProcessId};
 }
 
+// A path in %TEMP% that names nothing, for a folder of a test: "mirunoa-<kind>-<process>-<count>".
+inline std::wstring FreshTempPath(std::wstring_view kind) {
+  static unsigned counter = 0;
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"mirunoa-" + std::wstring(kind) + L"-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+  return path;
+}
+
 // Removes a test's folder; a process that has just ended may hold its image open for a moment.
 inline void RemoveFolder(const std::wstring& path) {
   WaitUntil(
@@ -140,13 +152,8 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = kWaitMs) {
 class StandinFolder {
  public:
   explicit StandinFolder(std::string_view scenario, std::wstring_view exeName = L"mj.exe") : exeName_(exeName) {
-    static unsigned counter = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"mirunoa-standin-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    path_ = FreshTempPath(L"standin");
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
     ok_ = std::filesystem::create_directories(path_, error) &&
           std::filesystem::copy_file(WindowsPath(MIRUNOA_STANDIN_EXE), ExePath(), error);
     std::ofstream(std::filesystem::path(ScenarioPath()), std::ios::binary) << scenario;

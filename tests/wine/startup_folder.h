@@ -24,13 +24,8 @@ class StartupFolder {
   // A folder, or a file standing where the folder should be (no shortcut can be written into it).
   enum class Kind { Folder, FileInItsPlace };
   explicit StartupFolder(Kind kind = Kind::Folder) {
-    static unsigned counter = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"mirunoa-startup-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    path_ = standin_test::FreshTempPath(L"startup");
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
     const bool made = kind == Kind::Folder ? std::filesystem::create_directories(path_, error)
                                            : static_cast<bool>(std::ofstream(std::filesystem::path(path_)) << "x");
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key_.put(),
