@@ -76,7 +76,7 @@ bool TakeSwitch(std::wstring_view argument, CommandLine& parsed) {
       parsed.outcome = CommandLine::Outcome::Help;
       return true;
     }
-    if (!ascii_case::Equal(name, L"connect")) return false;
+    if (!ascii_case::Equal(name, kConnectSwitch.substr(1))) return false;
     parsed.switches.connect = true;
     return true;
   }

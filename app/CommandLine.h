@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// The switch that presses 接続 once the window is up, as the Startup folder's shortcut gives it.
+inline constexpr std::wstring_view kConnectSwitch = L"/connect";
+
 struct StartSwitches {
   bool connect = false;        // press 接続 once the window is up
   std::optional<int> server;   // 1 to 4, in the order of the server list

@@ -3,10 +3,12 @@
 // that waits for a running sign-in, the notification-area icon.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "login/clsLogin.h"
 #include "platform/Forms.h"
+#include "platform/TrayIcon_win32.h"
 
 class frmMain final : public platform::Form, private LoginEvents {
  public:
@@ -34,6 +36,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void mnuQuit_Click();
   void mnuConnect_Click();
   void mnuConfig_Click();
+  void mnuStartup_Click();
 
   void LoginComplete() override;
   void LoginTimeout() override;
@@ -43,6 +46,8 @@ class frmMain final : public platform::Form, private LoginEvents {
   void AddTrayIcon();
   void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
+  // The Startup-folder entry's check mark from what the folder holds now (looked at as the pop-up menu opens).
+  void RefreshStartupEntry();
   void FillAccountRows();
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
   void SaveSettings();
@@ -64,15 +69,13 @@ class frmMain final : public platform::Form, private LoginEvents {
   platform::MenuItem mnuQuit;
   platform::MenuItem mnuConnect;
   platform::MenuItem mnuConfig;
+  platform::MenuItem mnuStartup;
 
   const CommandLine commandLine_;
   std::shared_ptr<clsLogin> mLogin;
   std::int32_t AttemptCount = 0;
   bool blnExitPending = false;
-  struct TrayIcon;  // the shell's record of the icon
-  std::unique_ptr<TrayIcon> TrayIconData;
-  bool blnIconRemoved = false;  // from the first close request on, a restarted shell gets no icon again
+  std::optional<platform::TrayIcon> TrayIconData;  // from AddTrayIcon on
   bool blnCloseAfterStartUp = false;  // a close request came while the start-up was still running
   bool blnSessionEnded = false;       // saved for the end of the session: no second save while Windows ends us
-  const unsigned TaskbarCreated;      // the message a restarted shell sends
 };

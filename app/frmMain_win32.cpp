@@ -1,9 +1,7 @@
 #include "app/frmMain.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -13,6 +11,7 @@
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
 #include "login/ClientInterface.h"
+#include "platform/StartupShortcut.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
 #include "res/product.h"
@@ -24,6 +23,9 @@
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
 
+// The program's shortcut in the Startup folder, named as the program.
+std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
+
 // In front of every window, then no longer always on top: the window stays in front without staying topmost.
 void BringToFront(HWND window) {
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
@@ -33,13 +35,7 @@ void BringToFront(HWND window) {
 HICON FormIcon(HWND form) { return reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, ICON_SMALL, 0)); }
 }  // namespace
 
-// Complete only here, where windows.h is: the window's header stays free of it.
-struct frmMain::TrayIcon : NOTIFYICONDATAA {};
-
-frmMain::frmMain(CommandLine commandLine)
-    : commandLine_(std::move(commandLine)),
-      TrayIconData(std::make_unique<TrayIcon>()),
-      TaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
+frmMain::frmMain(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
   cmdStart.Click = [this] { cmdStart_Click(); };
   cmdOption.Click = [this] { cmdOption_Click(); };
   cmdExit.Click = [this] { cmdExit_Click(); };
@@ -48,6 +44,7 @@ frmMain::frmMain(CommandLine commandLine)
   mnuQuit.Click = [this] { mnuQuit_Click(); };
   mnuConnect.Click = [this] { mnuConnect_Click(); };
   mnuConfig.Click = [this] { mnuConfig_Click(); };
+  mnuStartup.Click = [this] { mnuStartup_Click(); };
 }
 
 frmMain::~frmMain() = default;
@@ -79,6 +76,8 @@ platform::FormLayout frmMain::Layout() {
                       {},
                       {&mnuConnect, L"接続(&C)", L"Ctrl+C"},
                       {&mnuConfig, L"設定(&C)", L"Ctrl+O"},
+                      {},
+                      {&mnuStartup, L"Windows 起動時に接続(&W)"},
                   }}},
   };
 }
@@ -190,6 +189,25 @@ void frmMain::mnuConfig_Click() {
   cboUser.ListIndex(chosen);
 }
 
+// Makes the shortcut that signs in at Windows sign-in with the saved server and account, or removes it, as the
+// check mark shown asks. A shortcut of that name to another program shows unchecked and is replaced here.
+void frmMain::mnuStartup_Click() {
+  const bool checked = mnuStartup.Checked();
+  const bool done = checked ? platform::RemoveStartupShortcut(StartupShortcutName())
+                            : platform::MakeStartupShortcut(StartupShortcutName(), kConnectSwitch);
+  if (!done) {
+    platform::ShowMessage(checked ? L"スタートアップのショートカットを削除できませんでした。"
+                                  : L"スタートアップにショートカットを作成できませんでした。",
+                          kApplicationTitle, platform::MessageIcon::Warning);
+    return;
+  }
+  mnuStartup.Checked(!checked);
+}
+
+void frmMain::RefreshStartupEntry() {
+  mnuStartup.Checked(platform::FindStartupShortcut(StartupShortcutName()) == platform::StartupShortcut::ThisProgram);
+}
+
 void frmMain::Form_KeyUp(int keyCode, int shift) {
   switch (KeyUpCommand(keyCode, shift & platform::kShiftMask, shift & platform::kCtrlMask,
                        shift & platform::kAltMask)) {
@@ -250,8 +268,7 @@ void frmMain::Form_QueryUnload(bool& cancel) {
     return;
   }
   if (!blnSessionEnded) SaveSettings();
-  Shell_NotifyIconA(NIM_DELETE, TrayIconData.get());
-  blnIconRemoved = true;
+  TrayIconData->Remove();
 }
 
 void frmMain::SaveSettings() {
@@ -278,7 +295,7 @@ void frmMain::Form_Unload(bool& cancel) {
                                                                                &cmdStart, &cmdExit}) {
     control->Enabled(false);
   }
-  for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion}) {
+  for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion, &mnuStartup}) {
     item->Enabled(false);
   }
 }
@@ -308,18 +325,11 @@ platform::NativeWindow frmMain::ModalWindow() const {
 
 // ---- the notification-area icon ----
 
+// An add the shell refuses (at Windows sign-in the notification area may come up after the program) is made
+// again when the shell announces itself; the start-up and a /connect run do not wait for it.
 void frmMain::AddTrayIcon() {
-  TrayIconData->cbSize = NOTIFYICONDATAA_V1_SIZE;
-  TrayIconData->hWnd = Handle();
-  TrayIconData->uID = kTrayIconId;
-  TrayIconData->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  TrayIconData->uCallbackMessage = kTrayIconMessage;
-  TrayIconData->hIcon = FormIcon(Handle());
-  const std::string tip = platform::ToAnsi(kApplicationTitle);
-  std::fill(std::begin(TrayIconData->szTip), std::end(TrayIconData->szTip), ' ');
-  tip.copy(TrayIconData->szTip, sizeof TrayIconData->szTip - 1);
-  TrayIconData->szTip[std::min(tip.size(), sizeof TrayIconData->szTip - 1)] = '\0';
-  Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
+  TrayIconData.emplace(Handle(), kTrayIconId, kTrayIconMessage, kApplicationTitle);
+  TrayIconData->Add(FormIcon(Handle()));
 }
 
 bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
@@ -333,12 +343,9 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
     TrayIcon_Callback(LOWORD(lParam));
     return true;
   }
-  if (message == TaskbarCreated) {
+  if (message == platform::TrayIcon::TaskbarCreatedMessage()) {
     // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
-    if (TrayIconData->hWnd && !blnIconRemoved) {
-      TrayIconData->hIcon = FormIcon(Handle());
-      Shell_NotifyIconA(NIM_ADD, TrayIconData.get());
-    }
+    if (TrayIconData) TrayIconData->TaskbarCreated(FormIcon(Handle()));
     return true;
   }
   return false;
@@ -346,10 +353,7 @@ bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lPara
 
 // The form makes its icons afresh when the DPI changes, and repaints: the notification area then shows the new one.
 void frmMain::RefreshTrayIcon() {
-  const HICON icon = FormIcon(Handle());
-  if (!TrayIconData->hWnd || blnIconRemoved || icon == TrayIconData->hIcon) return;
-  TrayIconData->hIcon = icon;
-  Shell_NotifyIconA(NIM_MODIFY, TrayIconData.get());
+  if (TrayIconData) TrayIconData->Modify(FormIcon(Handle()));
 }
 
 void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
@@ -370,6 +374,7 @@ void frmMain::TrayIcon_Callback(unsigned mouseMessage) {
       BringToFront(Handle());
       break;
     case TrayAction::ShowMenu:
+      RefreshStartupEntry();
       ShowPopup(mnuTray);
       break;
     case TrayAction::None:

@@ -25,7 +25,7 @@ void RestrictDllSearch() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RestrictDllSearch();
   StartupStep("wWinMain entered");
-  frmMain main(ParseCommandLine(ArgumentsAfterProgram(GetCommandLineW(), platform::AppPath())));
+  frmMain main(ParseCommandLine(ArgumentsAfterProgram(GetCommandLineW(), platform::ProgramPath())));
   main.Run();
   return 0;
 }

@@ -214,6 +214,9 @@ class MenuItem {
   void Caption(std::wstring_view text);
   bool Enabled() const { return enabled_; }
   void Enabled(bool enabled);
+  // The check mark beside the caption.
+  bool Checked() const { return checked_; }
+  void Checked(bool checked);
 
  private:
   friend class Form;
@@ -224,6 +227,7 @@ class MenuItem {
   int id_ = 0;
   std::wstring caption_, shortcut_;
   bool enabled_ = true;
+  bool checked_ = false;
 };
 
 // A menu shown only as a pop-up (Form::ShowPopup).
@@ -320,7 +324,9 @@ class Form {
   // Restores a minimized or hidden form to its normal state.
   void Restore();
   // Opens `menu` at the mouse position (the form comes to the foreground first, so the menu closes when the
-  // user clicks elsewhere). Its commands arrive as the items' Click events.
+  // user clicks elsewhere). Its commands arrive as the items' Click events. With MIRUNOA_MENU_TRACE naming a
+  // file, the menu's entries as it holds them are added to that file first (for the tests, which cannot read
+  // another process's menu under Wine).
   void ShowPopup(PopupMenu& menu);
   NativeWindow Handle() const { return hwnd_; }
 
@@ -353,6 +359,8 @@ class Form {
 
   bool Create(NativeWindow owner);
   void Build();
+  void BuildMenus();
+  void ReleaseMenus();
   void Arrange();
   // Where control `index` of the table goes at the current DPI, in pixels of the client area.
   tagRECT PixelPlace(size_t index) const;

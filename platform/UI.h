@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class MessageIcon { None, Error };
+enum class MessageIcon { None, Warning, Error };
 // Program: modal to the program's active window. System: system-modal, stays above every window.
 enum class MessageScope { Program, System };
 
@@ -37,8 +37,8 @@ bool FontInstalled(std::wstring_view face);
 std::wstring MessageFontFace();
 // Opens a web or "mailto:" address with the program the system has for it.
 void OpenLink(std::wstring_view target);
-// The full path of the program's executable (empty when the system cannot tell it).
-std::wstring AppPath();
+// The program's executable, its full path; empty when the system cannot tell.
+std::wstring ProgramPath();
 // The folder that holds the program's executable, without a trailing backslash.
 std::wstring AppDirectory();
 // True when another copy of the program is already running for this user in this session. The first call

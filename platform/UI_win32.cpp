@@ -24,7 +24,7 @@ bool DispatchOne(MSG& msg) {
 }
 
 void ShowMessage(std::wstring_view text, std::wstring_view title, MessageIcon icon, MessageScope scope) {
-  UINT flags = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0);
+  UINT flags = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : icon == MessageIcon::Warning ? MB_ICONWARNING : 0);
   HWND owner = nullptr;
   if (scope == MessageScope::System) {
     flags |= MB_SYSTEMMODAL;
@@ -99,7 +99,7 @@ void OpenLink(std::wstring_view target) {
   ShellExecuteA(GetDesktopWindow(), "open", ToAnsi(target).c_str(), nullptr, "", SW_SHOW);
 }
 
-std::wstring AppPath() {
+std::wstring ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -113,7 +113,7 @@ std::wstring AppPath() {
 }
 
 std::wstring AppDirectory() {
-  const std::wstring path = AppPath();
+  const std::wstring path = ProgramPath();
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }

@@ -403,7 +403,7 @@ TEST_F(FormsTest, EachControlKindPlacesAndColoursItself) {
   ReleaseDC(form.lblCount.Handle(), dc);
 }
 
-TEST_F(FormsTest, MenuItemsKeepTheirShortcutTextAndGreyOut) {
+TEST_F(FormsTest, MenuItemsKeepTheirShortcutTextGreyOutAndShowTheirCheckMark) {
   ASSERT_TRUE(form.Show());
   const HMENU bar = GetMenu(form.Handle());
   ASSERT_NE(bar, nullptr);
@@ -417,8 +417,22 @@ TEST_F(FormsTest, MenuItemsKeepTheirShortcutTextAndGreyOut) {
   form.events.clear();
   SendMessageW(form.Handle(), WM_COMMAND, id, 0);
   EXPECT_EQ(form.events, std::vector<std::wstring>{L"mnuHelp_Click"});
+  EXPECT_EQ(GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  form.mnuHelp.Checked(true);
+  EXPECT_NE(GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED, 0u);
   form.mnuHelp.Enabled(false);
   EXPECT_NE(GetMenuState(bar, id, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED, 0u) << "the check mark stays on a greyed entry";
+  GetMenuStringW(bar, id, text, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"ﾍﾙﾌﾟ(&H)\tF1");
+  form.mnuHelp.Checked(false);
+  EXPECT_EQ(GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  // A new window starts from the table: unchecked.
+  form.mnuHelp.Checked(true);
+  form.Unload();
+  ASSERT_TRUE(form.Show());
+  EXPECT_EQ(GetMenuState(GetMenu(form.Handle()), GetMenuItemID(GetMenu(form.Handle()), 0), MF_BYCOMMAND) & MF_CHECKED,
+            0u);
 }
 
 TEST_F(FormsTest, DisablingTheFocusedControlPassesTheFocusOn) {

@@ -5,6 +5,7 @@
 
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
+#include "tests/wine/startup_folder.h"
 
 namespace {
 
@@ -201,9 +202,11 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
   ASSERT_TRUE(standin_test::Send(Button(L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0));
   // The engine lets go of the hung client a moment after the stop, so the menu commands are posted at once and
   // arrive while the exit still waits. Every entry is disabled then: an About box or user dialog that opened would
-  // hold the engine and keep the program from ending.
+  // hold the engine and keep the program from ending, and no shortcut is made.
+  const startup_test::StartupFolder startup;
+  ASSERT_TRUE(startup.Ok());
   for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
-                                MenuEntry::Config}) {
+                                MenuEntry::Config, MenuEntry::Startup}) {
     MenuCommand(main_, entry);
   }
   // The close has saved the settings and removed the icon, and waits for the engine.
@@ -216,6 +219,7 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
     EXPECT_FALSE(IsWindowEnabled(control));
   }
   EXPECT_TRUE(Button(L"中断")) << "the run is still going";
+  EXPECT_FALSE(startup.HasShortcut());
   EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"2");
   EXPECT_FALSE(HasTrayIcon(main_));
   // A restarted shell does not get the icon back from a closing window.

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
+#include "tests/wine/startup_folder.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ class DialogsTest : public ProgramTest {
         },
         timeoutMs);
     return found && IsWindowVisible(found) ? found : nullptr;
-  }
-  HWND OpenTrayMenu() const {
-    WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
-    TrayMouse(main_, WM_RBUTTONUP);
-    HWND menu = nullptr;
-    WaitUntil([&] { return (menu = program_->OpenMenu()) != nullptr; }, kWaitMs);
-    return menu;
   }
 };
 
@@ -96,7 +90,7 @@ int CountShown(DWORD pid, const wchar_t* title) {
 }
 
 // While the user dialog is open nothing acts behind it: neither the icon (which brings the dialog to the front),
-// nor any of the five menu commands; the main window stays disabled until the dialog closes.
+// nor any of the menu commands; the main window stays disabled until the dialog closes.
 TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
   // An ID without a password: a connect that acted would show its message.
   ASSERT_NO_FATAL_FAILURE(Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n"));
@@ -122,11 +116,14 @@ TEST_F(DialogsTest, WhileTheUserDialogIsOpenOnlyItActs) {
     EXPECT_TRUE(Above(dialog, cover.get())) << click;
     EXPECT_FALSE(program_->OpenMenu()) << click;
   }
+  const startup_test::StartupFolder startup;
+  ASSERT_TRUE(startup.Ok());
   for (const MenuEntry entry : {MenuEntry::About, MenuEntry::Version, MenuEntry::Quit, MenuEntry::Connect,
-                                MenuEntry::Config}) {
+                                MenuEntry::Config, MenuEntry::Startup}) {
     MenuCommand(main_, entry);
   }
   Settle(main_);
+  EXPECT_FALSE(startup.HasShortcut());
   EXPECT_EQ(CountShown(program_->Pid(), kUserTitle), 1);
   EXPECT_EQ(CountShown(program_->Pid(), L"ミルノアのﾊﾞｰｼﾞｮﾝ情報"), 0);
   EXPECT_FALSE(program_->ShownMessageBox());

@@ -2,36 +2,11 @@
 // on their release with exactly Ctrl held.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "tests/wine/program_process.h"
 
 namespace {
 
 using namespace program_test;
-
-INPUT Key(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
-void Type(std::initializer_list<INPUT> keys) {
-  std::vector<INPUT> inputs(keys);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Ctrl+key, Ctrl repeating while held as a real keyboard repeats it.
-void TypeCtrlPlus(WORD key) {
-  Type({Key(VK_CONTROL, false), Key(key, false), Key(VK_CONTROL, false), Key(key, true), Key(VK_CONTROL, true)});
-}
-
-// Releases everything a test may have left pressed.
-void ReleaseAll() {
-  Type({Key(VK_SHIFT, true), Key(VK_MENU, true), Key(VK_CONTROL, true), Key('C', true), Key('O', true)});
-}
 
 class KeysTest : public ProgramTest {
  protected:
@@ -39,22 +14,7 @@ class KeysTest : public ProgramTest {
     // An account without a password: the connect command answers with its message, and starts nothing.
     Start(L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\n[WindowPosition]\nX=1500\nY=3000\n");
     if (HasFatalFailure()) return;
-    // The keyboard reaches the program once its activation has put the focus on one of its controls. The windows
-    // of an earlier test's program can go late and hand the foreground to the desktop: the program must keep it.
-    const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
-    const auto focused = [&] {
-      GUITHREADINFO info{};
-      info.cbSize = sizeof info;
-      return GetGUIThreadInfo(thread, &info) && info.hwndActive == main_ && IsChild(main_, info.hwndFocus);
-    };
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          SetForegroundWindow(main_);
-          if (!WaitUntil(focused, 1000)) return false;
-          Sleep(300);
-          return focused();
-        },
-        kWaitMs));
+    ASSERT_TRUE(TakeKeyboard());
   }
   void TearDown() override { ReleaseAll(); }
   bool Connected(DWORD timeoutMs) const { return program_->MessageBox(L"「ミルノア」", timeoutMs) != nullptr; }
@@ -69,13 +29,8 @@ TEST_F(KeysTest, CtrlCActsOnItsRelease) {
 
 TEST_F(KeysTest, CtrlOOpensTheUserDialog) {
   TypeCtrlPlus('O');
-  HWND dialog = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        dialog = standin_test::FindTopLevel(program_->Pid(), nullptr, L"ﾕｰｻﾞｰ情報");
-        return dialog && IsWindowVisible(dialog);
-      },
-      kWaitMs));
+  const HWND dialog = program_->ShownWindow(L"ﾕｰｻﾞｰ情報");
+  ASSERT_TRUE(dialog);
   standin_test::Send(FindWindowExW(dialog, nullptr, L"Button", L"ｷｬﾝｾﾙ"), BM_CLICK, 0, 0);
   EXPECT_TRUE(standin_test::WaitUntilGone(dialog));
 }

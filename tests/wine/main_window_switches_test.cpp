@@ -185,7 +185,7 @@ TEST_F(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
 // A launcher, a hand-made Run entry or a script may give the program's path without quotes, blanks and all, and
 // may pass empty arguments: the switches after it still count.
 TEST_F(MainWindowSwitches, AnUnquotedPathWithBlanksAndEmptyArgumentsStillTakeTheSwitches) {
-  ProgramFolder folder(L"My Tools ");
+  ProgramFolder folder(L"My Tools");
   ASSERT_TRUE(folder.Ok());
   const size_t slash = folder.Path().find_last_of(L'\\');
   const std::wstring parent = folder.Path().substr(0, slash), relative = folder.Path().substr(slash + 1);

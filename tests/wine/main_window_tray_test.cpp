@@ -1,13 +1,64 @@
 // The real program's notification-area icon, with its mouse events sent to the window as the shell sends them,
-// and a shell restart.
+// a shell restart, and a shell that is not ready when the program starts.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "platform/Forms.h"
+#include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 
 namespace {
 
 using namespace program_test;
+
+// A notification area that is not ready yet: a window of the shell's tray class in front of the real one, which
+// the shell call finds first, refusing every icon. It answers on a thread of its own while it lives.
+class RefusingShell {
+ public:
+  RefusingShell() : thread_([this] { Run(); }) { WaitUntil([this] { return window_.load() != nullptr; }, kWaitMs); }
+  ~RefusingShell() {
+    PostMessageW(window_.load(), WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  RefusingShell(const RefusingShell&) = delete;
+  RefusingShell& operator=(const RefusingShell&) = delete;
+
+  bool Ready() const { return window_.load() != nullptr; }
+  int Refused() const { return refused_.load(); }
+
+ private:
+  static constexpr wchar_t kTrayClass[] = L"Shell_TrayWnd";
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<RefusingShell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_COPYDATA && self) {
+      ++self->refused_;
+      return FALSE;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  void Run() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kTrayClass;
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = window;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    UnregisterClassW(kTrayClass, GetModuleHandleW(nullptr));
+  }
+
+  std::atomic<HWND> window_ = nullptr;
+  std::atomic<int> refused_ = 0;
+  std::thread thread_;
+};
 
 class TrayTest : public ProgramTest {
  protected:
@@ -64,6 +115,35 @@ TEST_F(TrayTest, RightButtonReleasedOpensTheMenuWhoseQuitCloses) {
   PostMessageW(menu, WM_KEYDOWN, 'X', 0);
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_EQ(folder_.Setting("LastConnect", "Host"), L"1");
+}
+
+// At Windows sign-in the notification area may come up after the program: the add it refused is made when the
+// shell announces itself, and a /connect run has gone on without the icon meanwhile.
+TEST(TrayStartUp, AnIconTheShellRefusedAtTheStartIsAddedWhenTheShellComesUp) {
+  const auto standin = standin_test::StandinProcess::Start("start dialog\npress pending\n");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  folder.Write(L"config.ini", L"[LastConnect]\nUser=0\n[Users]\nID1=demo01\nPassWord1=" +
+                                  EncodePassword(L"pass01").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n");
+  std::optional<RefusingShell> shell(std::in_place);
+  ASSERT_TRUE(shell->Ready());
+  const auto program = ProgramProcess::Start(folder, L"/connect");
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(standin->WaitForLog("answer pending"));
+  const HWND main = program->MainWindow();
+  ASSERT_TRUE(main);
+  EXPECT_GE(shell->Refused(), 1);
+  shell.reset();
+  EXPECT_FALSE(HasTrayIcon(main));
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_TRUE(HasTrayIcon(main));
+  Click(Control(main, L"Button", L"中断"));
+  ASSERT_TRUE(WaitUntil([main] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs));
+  Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
+  EXPECT_EQ(program->WaitForExit(), 0u);
+  EXPECT_FALSE(HasTrayIcon(main));
 }
 
 TEST_F(TrayTest, ARestartedShellGetsTheIconAgain) {

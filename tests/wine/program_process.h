@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -33,15 +34,10 @@ inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text);
 
 class ProgramFolder {
  public:
-  // A folder in %TEMP% whose name begins with `name`.
-  explicit ProgramFolder(std::wstring_view name = L"mirunoa-program-") {
-    static unsigned counter = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + std::wstring(name) + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+  // A fresh folder in %TEMP% whose name holds `kind`.
+  explicit ProgramFolder(std::wstring_view kind = L"program") {
+    path_ = standin_test::FreshTempPath(kind);
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
     ok_ = std::filesystem::create_directories(path_, error) &&
           std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
   }
@@ -154,6 +150,17 @@ class ProgramProcess {
         timeoutMs);
     return found;
   }
+  // A shown top-level window of the program with this title (a dialog), once it is there.
+  HWND ShownWindow(const wchar_t* title, DWORD timeoutMs = kWaitMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          found = standin_test::FindTopLevel(pid_, nullptr, title);
+          return found && IsWindowVisible(found);
+        },
+        timeoutMs);
+    return found && IsWindowVisible(found) ? found : nullptr;
+  }
   // A message box of the program that shows its text now, whatever its title; null when there is none.
   HWND ShownMessageBox() const {
     return Find([](HWND window) { return GetDlgItem(window, kMessageTextId) && IsWindowVisible(window); });
@@ -248,11 +255,11 @@ inline bool HasTrayIcon(HWND main) {
 }
 
 // The main window's menu entries as the forms layer numbers them: from 3000 in the order of the window's table,
-// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries. A test posts their commands (Wine cannot read
+// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries (Startup: 「Windows 起動時に接続(&W)」). A test posts their commands (Wine cannot read
 // another process's menus); a test that expects nothing of a command first shows that its number acts. Sent, so
 // that it arrives even while the program waits inside a call to the client; a command that opens a dialog
 // returns only when that closes, so the wait is short.
-enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config };
+enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config, Startup };
 inline void MenuCommand(HWND main, MenuEntry entry) {
   standin_test::Send(main, WM_COMMAND, static_cast<WPARAM>(entry), 0, nullptr, 500);
 }
@@ -279,6 +286,69 @@ inline void TrayMouse(HWND main, UINT mouseMessage) {
   PostMessageW(main, kTrayIconMessage, kTrayIconId, mouseMessage);
 }
 
+// The pop-up menus the programs started while it lives open, as they hold them (Wine cannot read another process's
+// menu): MIRUNOA_MENU_TRACE names a file in `folder` for them.
+class MenuTrace {
+ public:
+  explicit MenuTrace(const ProgramFolder& folder) : file_(folder.FilePath(L"menu-trace.txt")) {
+    SetEnvironmentVariableW(L"MIRUNOA_MENU_TRACE", file_.c_str());
+  }
+  ~MenuTrace() { SetEnvironmentVariableW(L"MIRUNOA_MENU_TRACE", nullptr); }
+  MenuTrace(const MenuTrace&) = delete;
+  MenuTrace& operator=(const MenuTrace&) = delete;
+
+  // The entries of every menu opened so far, in order: the text as shown (caption, tab, shortcut text), then
+  // " [checked]" and " [grayed]" as they apply; "-" for a separator.
+  std::vector<std::vector<std::wstring>> Menus() const {
+    std::ifstream in(std::filesystem::path(file_), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    std::vector<std::vector<std::wstring>> menus(1);
+    size_t start = 0;
+    for (size_t end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
+      if (end == start) {
+        menus.emplace_back();
+      } else {
+        menus.back().push_back(text.substr(start, end - start));
+      }
+    }
+    menus.pop_back();  // after the last menu's end
+    return menus;
+  }
+  // The last menu opened; empty when none was.
+  std::vector<std::wstring> LastMenu() const {
+    const auto menus = Menus();
+    return menus.empty() ? std::vector<std::wstring>{} : menus.back();
+  }
+
+ private:
+  std::wstring file_;
+};
+
+// Keys typed through the system's input, as a user types them, to the window that has the keyboard.
+inline INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+inline void Type(std::initializer_list<INPUT> keys) {
+  std::vector<INPUT> inputs(keys);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Ctrl+key, Ctrl repeating while held as a real keyboard repeats it.
+inline void TypeCtrlPlus(WORD key) {
+  Type({Key(VK_CONTROL, false), Key(key, false), Key(VK_CONTROL, false), Key(key, true), Key(VK_CONTROL, true)});
+}
+
+// Releases everything a test may have left pressed.
+inline void ReleaseAll() {
+  Type({Key(VK_SHIFT, true), Key(VK_MENU, true), Key(VK_CONTROL, true), Key('C', true), Key('O', true)});
+}
+
 // A test of the program started from its own folder.
 class ProgramTest : public testing::Test {
  protected:
@@ -292,6 +362,32 @@ class ProgramTest : public testing::Test {
     ASSERT_TRUE(main_);
   }
   HWND Button(const wchar_t* caption) const { return Control(main_, L"Button", caption); }
+  // The keyboard reaches the program once its activation has put the focus on one of its controls. The windows
+  // of an earlier test's program can go late and hand the foreground to the desktop: the program must keep it.
+  bool TakeKeyboard() const {
+    const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+    const auto focused = [&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      return GetGUIThreadInfo(thread, &info) && info.hwndActive == main_ && IsChild(main_, info.hwndFocus);
+    };
+    return WaitUntil(
+        [&] {
+          SetForegroundWindow(main_);
+          if (!WaitUntil(focused, 1000)) return false;
+          Sleep(300);
+          return focused();
+        },
+        kWaitMs);
+  }
+  // Opens the icon's pop-up menu as a right click on the icon does; null when it does not open.
+  HWND OpenTrayMenu() const {
+    WaitUntil([this] { return program_->OpenMenu() == nullptr; }, kWaitMs);  // the last one has gone
+    TrayMouse(main_, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = program_->OpenMenu()) != nullptr; }, kWaitMs);
+    return menu;
+  }
   // Presses "ｷｬﾝｾﾙ" of an idle window and expects the program to end.
   void CloseByCancel() {
     Click(Button(L"ｷｬﾝｾﾙ"));

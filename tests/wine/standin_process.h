@@ -88,12 +88,11 @@ inline HWND FindTopLevel(DWORD pid, const char* className, const wchar_t* title)
   return nullptr;
 }
 
-// Starts `exe` (empty: the program the command line's first words name) in `directory` inside the test process's job: when the test process ends, even killed by ctest
-// at its time limit, Wine ends every process it started and theirs, so that no copy of the program or the
-// stand-in outlives its test and holds the single-instance mark or the output pipe of the next one.
-inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
-                                                                     const std::wstring& directory) {
-  // Held until the process ends: its close is what ends the job's processes.
+// The test process's job: when the test process ends, even killed by ctest at its time limit, Wine ends every
+// process in it and theirs, so that no copy of the program or the stand-in outlives its test and holds the
+// single-instance mark or the output pipe of the next one. Held until the process ends: its close is what ends
+// the job's processes.
+inline HANDLE TestJob() {
   static const platform::UniqueKernelHandle job = [] {
     platform::UniqueKernelHandle made(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -101,6 +100,13 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
     if (made) SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return made;
   }();
+  return job.get();
+}
+
+// Starts `exe` (empty: the program the command line's first words name) in `directory` inside the test process's
+// job.
+inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::wstring& exe, std::wstring commandLine,
+                                                                     const std::wstring& directory) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -109,9 +115,21 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
     return std::nullopt;
   }
   const platform::UniqueKernelHandle thread(info.hThread);
-  if (job) AssignProcessToJobObject(job.get(), info.hProcess);
+  if (TestJob()) AssignProcessToJobObject(TestJob(), info.hProcess);
   ResumeThread(thread.get());
   return platform::StartedProcess{platform::UniqueKernelHandle(info.hProcess), info.dwProcessId};
+}
+
+// A path in %TEMP% that names nothing, for a folder of a test: "mirunoa-<kind>-<process>-<count>".
+inline std::wstring FreshTempPath(std::wstring_view kind) {
+  static unsigned counter = 0;
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"mirunoa-" + std::wstring(kind) + L"-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+  return path;
 }
 
 // Removes a test's folder; a process that has just ended may hold its image open for a moment.
@@ -135,13 +153,8 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = kWaitMs) {
 class StandinFolder {
  public:
   explicit StandinFolder(std::string_view scenario, std::wstring_view exeName = L"mj.exe") : exeName_(exeName) {
-    static unsigned counter = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"mirunoa-standin-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    path_ = FreshTempPath(L"standin");
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
     ok_ = std::filesystem::create_directories(path_, error) &&
           std::filesystem::copy_file(WindowsPath(MIRUNOA_STANDIN_EXE), ExePath(), error);
     std::ofstream(std::filesystem::path(ScenarioPath()), std::ios::binary) << scenario;

@@ -1,0 +1,49 @@
+#pragma once
+// The program's icon in the notification area, owned: added for its window, shown with a new image, added again
+// when a shell announces itself with "TaskbarCreated" (restarted, or come up after the program at Windows
+// sign-in), and removed at most once, at the latest when the owner goes. The shell's record is built afresh for
+// each call from the same values, so the removal names the icon that was added (Windows only; the header needs
+// no windows.h).
+#include <string>
+#include <string_view>
+
+struct HWND__;
+struct HICON__;
+
+namespace platform {
+
+class TrayIcon {
+ public:
+  // Icon `id` of `window`, whose mouse events arrive as `callbackMessage` (the mouse message in the low word of
+  // lParam), with the tip `tip`.
+  TrayIcon(HWND__* window, unsigned id, unsigned callbackMessage, std::wstring_view tip);
+  ~TrayIcon() { Remove(); }
+  TrayIcon(const TrayIcon&) = delete;
+  TrayIcon& operator=(const TrayIcon&) = delete;
+
+  // Adds the icon showing `image`. False when the shell refused it (no notification area yet); the icon is then
+  // added when "TaskbarCreated" arrives.
+  bool Add(HICON__* image);
+  // Shows `image` from now on: at once when the icon is there, otherwise when it is added.
+  void Modify(HICON__* image);
+  // The message a shell broadcasts when it has come up.
+  static unsigned TaskbarCreatedMessage();
+  // A shell has come up without the icon: it is added again with `image`, unless it was never added or has been
+  // removed.
+  void TaskbarCreated(HICON__* image);
+  // Takes the icon out of the notification area. Once per icon: later calls do nothing, and no shell gets it back.
+  void Remove();
+
+ private:
+  enum class State { NotAdded, Waiting, Shown, Removed };
+  // Shell_NotifyIconA with this icon's record.
+  bool Notify(unsigned long command) const;
+
+  HWND__* window_;
+  unsigned id_, callbackMessage_;
+  std::string tip_;  // in the ANSI code page
+  HICON__* image_ = nullptr;
+  State state_ = State::NotAdded;
+};
+
+}  // namespace platform
