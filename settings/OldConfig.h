@@ -5,11 +5,16 @@
 
 #include "settings/AppSettings.h"
 
+// What a conversion left: none ran (or the older file could not be read), "config.ini" holds the converted
+// settings, or only AppSettings holds them because "config.ini" could not be written. Then the settings must not
+// be read from the file over them.
+enum class Conversion { None, Saved, KeptInMemory };
+
 // When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read is passed
 // over without a word.
-void MigrateOldConfig();
+Conversion MigrateOldConfig();
 // Reads "kavren.ini" into AppSettings and writes "config.ini" from it; nothing changes when it cannot be read.
-void ImportOldConfig();
+Conversion ImportOldConfig();
 
 // Applies one line of "kavren.ini" (without its line end) to `record`; a line it does not know, or a number
 // that does not read, leaves the record as it was.

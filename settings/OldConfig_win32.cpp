@@ -4,25 +4,27 @@
 #include "settings/OldConfig.h"
 #include "settings/SettingsStore.h"
 
-void MigrateOldConfig() {
+Conversion MigrateOldConfig() {
   // Where no "config.ini" can be written, a conversion would announce itself again at every start.
-  if (!SettingsFolderKeepsSettings() || platform::FileExists(SettingsFilePath(L"config.ini"))) return;
+  if (!SettingsFolderKeepsSettings() || platform::FileExists(SettingsFilePath(L"config.ini"))) {
+    return Conversion::None;
+  }
   const std::wstring old_file = SettingsFilePath(L"kavren.ini");
-  if (!platform::FileExists(old_file)) return;
+  if (!platform::FileExists(old_file)) return Conversion::None;
   // Announcing a conversion that cannot happen would only repeat at every start.
-  if (!platform::AnsiTextFile(old_file).IsOpen()) return;
+  if (!platform::AnsiTextFile(old_file).IsOpen()) return Conversion::None;
   platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", kApplicationTitle,
                         platform::MessageIcon::None);
-  ImportOldConfig();
+  return ImportOldConfig();
 }
 
-void ImportOldConfig() {
+Conversion ImportOldConfig() {
   platform::AnsiTextFile file(SettingsFilePath(L"kavren.ini"));
-  if (!file.IsOpen()) return;
+  if (!file.IsOpen()) return Conversion::None;
   AppSettingsRecord imported = AppSettings;
   // An empty line ends the reading, as it always has: the lines after it are not read.
   while (!file.AtEndOfLine()) ApplyOldConfigLine(file.ReadLine(), imported);
-  if (file.Failed()) return;
+  if (file.Failed()) return Conversion::None;
   AppSettings = std::move(imported);
-  SaveConfig();
+  return SaveConfig() ? Conversion::Saved : Conversion::KeptInMemory;
 }

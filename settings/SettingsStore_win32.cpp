@@ -19,8 +19,6 @@ using ReadFrom = std::optional<std::string>;
 
 std::string Key(const char* word, int number) { return word + std::to_string(number); }
 
-std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
-
 // The settings file `name` spelled as the ANSI profile functions must be given it; nothing when the code page cannot
 // spell the folder, not even by its short form (Windows would swap a character for a look-alike and reach another
 // path).
@@ -80,6 +78,8 @@ bool WriteAll(const std::string& file) {
 
 void SetSettingsFolder(std::wstring folder) { g_folder = std::move(folder); }
 
+std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
+
 std::wstring SettingsFilePath(std::wstring_view name) { return SettingsFolder() + L"\\" + std::wstring(name); }
 
 bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_value(); }
@@ -99,11 +99,11 @@ void LoadConfig() {
   }
 }
 
-void SaveConfig() {
+bool SaveConfig() {
   // Nothing is written where the profile functions would reach another file.
   const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
-  if (!file) return;
+  if (!file) return false;
   // Spelled as the profile functions see it, so that the working copy beside it is spelled exactly too.
-  platform::RewritePrivateFile(platform::FromAnsi(*file),
+  return platform::RewritePrivateFile(platform::FromAnsi(*file),
                                [](const std::wstring& target) { return WriteAll(platform::ToAnsi(target)); });
 }
