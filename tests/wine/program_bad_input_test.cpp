@@ -273,7 +273,7 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
     if (message != kMigrationMessage && problem.empty()) problem = "unexpected message " + Ansi(message);
   }
   if (!problem.empty()) return problem;
-  if (folder.Exists(L"config.ini.tmp")) return "invalid: config.ini.tmp left behind";
+  if (folder.HasWorkingCopy()) return "invalid: a working copy left behind";
   if (c.config.kind == Entry::Folder) {
     return std::filesystem::is_directory(folder.FilePath(L"config.ini")) ? "" : "invalid: the folder went";
   }
