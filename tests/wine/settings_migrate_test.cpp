@@ -6,6 +6,7 @@
 #include "platform/Handle_win32.h"
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"
+#include "tests/wine/read_only_folder.h"
 #include "tests/wine/settings_folder.h"
 
 namespace {
@@ -153,7 +154,7 @@ TEST_F(OldConfigConversion, TellsTheUserOnceAndConvertsOnce) {
   WriteBytes(L"kavren.ini", old);
   {
     MessageBoxCloser closer;
-    MigrateOldConfig();
+    EXPECT_EQ(MigrateOldConfig(), Conversion::Saved);
     EXPECT_EQ(closer.Stop(), std::vector<std::wstring>{kNotice});
   }
   EXPECT_TRUE(IsFile(L"config.ini"));
@@ -163,7 +164,7 @@ TEST_F(OldConfigConversion, TellsTheUserOnceAndConvertsOnce) {
 
   const std::optional<std::string> converted = ReadBytes(L"config.ini");
   MessageBoxCloser closer;
-  MigrateOldConfig();
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
   EXPECT_TRUE(closer.Stop().empty());
   EXPECT_EQ(ReadBytes(L"config.ini"), converted);
 }
@@ -188,7 +189,7 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
     c.arrange();
     const std::optional<std::string> before = ReadBytes(L"config.ini");
     MessageBoxCloser closer;
-    MigrateOldConfig();
+    EXPECT_EQ(MigrateOldConfig(), Conversion::None);
     EXPECT_TRUE(closer.Stop().empty());
     EXPECT_EQ(ReadBytes(L"config.ini"), before);
     EXPECT_EQ(AppSettings, AppSettingsRecord{});
@@ -202,12 +203,27 @@ TEST_F(OldConfigConversion, AnOlderFileThatCannotBeOpenedIsPassedOverQuietly) {
       CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder);
   MessageBoxCloser closer;
-  MigrateOldConfig();
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
   EXPECT_TRUE(closer.Stop().empty());
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
-  ImportOldConfig();
+  EXPECT_EQ(ImportOldConfig(), Conversion::None);
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
   EXPECT_EQ(AppSettings, AppSettingsRecord{});
+}
+
+// In a folder that takes no writes the converted record stays in memory, for the start-up not to read the defaults
+// of the missing "config.ini" over it.
+TEST_F(OldConfigConversion, AConversionThatCannotBeSavedKeepsItsRecord) {
+  WriteBytes(L"kavren.ini", "Host=2\r\n" + Account(1, "UserID", "id") + "\r\n");
+  const ReadOnlyFolder readOnly(folder_);
+  if (!readOnly.Ok()) GTEST_SKIP() << readOnly.Reason();
+  MessageBoxCloser closer;
+  EXPECT_EQ(MigrateOldConfig(), Conversion::KeptInMemory);
+  EXPECT_EQ(closer.Stop(), std::vector<std::wstring>{kNotice});
+  EXPECT_EQ(AppSettings.LastHost, 2);
+  EXPECT_EQ(AppSettings.AccountID[1], L"id");
+  EXPECT_FALSE(IsFile(L"config.ini"));
+  EXPECT_TRUE(WorkingCopies().empty());
 }
 
 }  // namespace
