@@ -103,7 +103,7 @@ void frmMain::Form_Load() {
   if (MigrateOldConfig() == Conversion::KeptInMemory) {
     TellSettingsNotSaved();
   } else {
-    LoadConfig();
+    TellPasswordsKeptOut(LoadConfig());
   }
   StartupStep("instance test, servers, settings read");
   CenterForm();

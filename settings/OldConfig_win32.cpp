@@ -25,6 +25,7 @@ Conversion ImportOldConfig() {
   // An empty line ends the reading, as it always has: the lines after it are not read.
   while (!file.AtEndOfLine()) ApplyOldConfigLine(file.ReadLine(), imported);
   if (file.Failed()) return Conversion::None;
+  TellPasswordsKeptOut(KeepOutLongPasswords(imported));
   AppSettings = std::move(imported);
   return SaveConfig() ? Conversion::Saved : Conversion::KeptInMemory;
 }

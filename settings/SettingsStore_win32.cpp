@@ -6,6 +6,7 @@
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
+#include "res/product.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
@@ -32,9 +33,9 @@ int ReadNumber(const ReadFrom& file, const char* section, const char* key, int f
   return file ? platform::ProfileReadInt(*file, section, key, fallback) : fallback;
 }
 
-std::wstring ReadText(const ReadFrom& file, const std::string& key) {
+std::wstring ReadText(const ReadFrom& file, const std::string& key, size_t bytes = kTextValueBytes) {
   if (!file) return {};
-  std::string buffer(kTextValueBytes, ' ');
+  std::string buffer(bytes, ' ');
   platform::ProfileReadString(*file, "Users", key, "", buffer);
   return TextOfValueBuffer(buffer);
 }
@@ -84,7 +85,7 @@ std::wstring SettingsFilePath(std::wstring_view name) { return SettingsFolder() 
 
 bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_value(); }
 
-void LoadConfig() {
+std::vector<int> LoadConfig() {
   const ReadFrom file = AnsiSettingsFile(L"config.ini");
   AppSettings.TimeOutSec = ReadNumber(file, "TimeOut", "TimeOutSec", 20);
   AppSettings.TimeOutFlag = ReadFlag(file);
@@ -95,8 +96,17 @@ void LoadConfig() {
   for (int n = 1; n <= kAccountCount; ++n) {
     AppSettings.AccountName[n] = ReadText(file, Key("Name", n));
     AppSettings.AccountID[n] = ReadText(file, Key("ID", n));
-    AppSettings.AccountPass[n] = DecodePassword(ReadText(file, Key("PassWord", n)));
+    // A value longer than any the save writes stays as it is, too long to be kept; cut by the read, it could
+    // decode into a shorter password.
+    const std::wstring stored = ReadText(file, Key("PassWord", n), kPasswordValueBytes);
+    AppSettings.AccountPass[n] = stored.size() > kMaxScrambledPasswordBytes ? stored : DecodePassword(stored);
   }
+  return KeepOutLongPasswords(AppSettings);
+}
+
+void TellPasswordsKeptOut(const std::vector<int>& accounts) {
+  if (accounts.empty()) return;
+  platform::ShowMessage(PasswordsKeptOutMessage(accounts), kApplicationTitle, platform::MessageIcon::Warning);
 }
 
 bool SaveConfig() {

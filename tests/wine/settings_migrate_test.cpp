@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
+#include "platform/Text.h"
+#include "settings/PasswordScrambler.h"
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"
 #include "tests/wine/read_only_folder.h"
@@ -209,6 +211,30 @@ TEST_F(OldConfigConversion, AnOlderFileThatCannotBeOpenedIsPassedOverQuietly) {
   EXPECT_EQ(ImportOldConfig(), Conversion::None);
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
   EXPECT_EQ(AppSettings, AppSettingsRecord{});
+}
+
+// A password of the older file longer than the dialog takes, clear or scrambled, reaches "config.ini" and comes back
+// whole; one that no save keeps whole is kept out of it and named.
+TEST_F(OldConfigConversion, PasswordsOfTheOlderFileSurviveTheConversionOrAreKeptOut) {
+  const std::wstring keptOut =
+      L"ユーザー 2 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。";
+  for (const std::wstring& password : {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9')}) {
+    for (const bool scrambled : {false, true}) {
+      SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
+      std::filesystem::remove(PathOf(L"config.ini"));
+      const std::wstring stored = scrambled ? *EncodePassword(password) : password;
+      WriteBytes(L"kavren.ini", Account(1, "UserPass", platform::ToAnsi(stored)) + "\r\n" +
+                                    Account(2, "UserPass", std::string(255, 'x')) + "\r\n");
+      AppSettings = {};
+      MessageBoxCloser closer;
+      EXPECT_EQ(MigrateOldConfig(), Conversion::Saved);
+      EXPECT_EQ(closer.Stop(), (std::vector<std::wstring>{kNotice, keptOut}));
+      AppSettings = {};
+      EXPECT_TRUE(LoadConfig().empty());
+      EXPECT_EQ(AppSettings.AccountPass[1], password);
+      EXPECT_EQ(AppSettings.AccountPass[2], L"");
+    }
+  }
 }
 
 // In a folder that takes no writes the converted record stays in memory, for the start-up not to read the defaults

@@ -214,6 +214,38 @@ TEST_F(SettingsStore, AFiftyCharacterPasswordComesBackUnchanged) {
   for (int n = 1; n <= kAccountCount; ++n) EXPECT_EQ(AppSettings.AccountPass[n], longest) << n;
 }
 
+// A password longer than the dialog takes, typed into the file in clear or scrambled, loads whole and survives
+// saves and loads; one that no save keeps whole is kept out, named, and leaves no key.
+TEST_F(SettingsStore, PasswordsOfTheFileSurviveSavesOrAreKeptOut) {
+  const std::wstring lastFits = std::wstring(252, L'p') + L"漢";
+  for (const std::wstring& password :
+       {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9'), std::wstring(254, L'p'), lastFits}) {
+    for (const bool scrambled : {false, true}) {
+      SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
+      WriteBytes(L"config.ini", Sjis(L"[Users]\r\nPassWord3=" + (scrambled ? *EncodePassword(password) : password)));
+      AppSettings = {};
+      EXPECT_TRUE(LoadConfig().empty());
+      EXPECT_EQ(AppSettings.AccountPass[3], password);
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(SaveConfig());
+        AppSettings = {};
+        LoadConfig();
+        EXPECT_EQ(AppSettings.AccountPass[3], password);
+      }
+    }
+  }
+  WriteBytes(L"config.ini", Sjis(L"[Users]\r\nPassWord2=" + std::wstring(253, L'p') + L"漢\r\nPassWord4=" +
+                                 *EncodePassword(std::wstring(255, L'q')) + L"\r\nPassWord5=fits\r\n"));
+  EXPECT_EQ(LoadConfig(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(AppSettings.AccountPass[2], L"");
+  EXPECT_EQ(AppSettings.AccountPass[4], L"");
+  EXPECT_EQ(AppSettings.AccountPass[5], L"fits");
+  ASSERT_TRUE(SaveConfig());
+  const std::string saved = ReadBytes(L"config.ini").value_or("");
+  EXPECT_EQ(saved.find("PassWord2"), std::string::npos);
+  EXPECT_EQ(saved.find("PassWord4"), std::string::npos);
+}
+
 // An editor or a sync program that holds the file open without letting it be replaced: the save goes into the
 // file itself rather than being lost, and leaves no working copy.
 TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
