@@ -1,6 +1,8 @@
 #pragma once
 // The conversion of the older version's settings file "kavren.ini", run once at start-up when "config.ini" is
 // missing.
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "settings/AppSettings.h"
@@ -10,8 +12,14 @@
 // be read from the file over them.
 enum class Conversion { None, Saved, KeptInMemory };
 
-// When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read is passed
-// over without a word.
+// The older version wrote a few hundred bytes in about twenty lines, the longest a scrambled password after its
+// 16-character key. A longer line is passed over, and a longer file (one planted to fill the memory at every start)
+// is not converted at all.
+inline constexpr size_t kMaxOldConfigLineBytes = 4096;
+inline constexpr std::uint64_t kMaxOldConfigBytes = 256 * 1024;
+
+// When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read, or is too long,
+// is passed over without a word.
 Conversion MigrateOldConfig();
 // Reads "kavren.ini" into AppSettings and writes "config.ini" from it; nothing changes when it cannot be read.
 Conversion ImportOldConfig();

@@ -12,18 +12,22 @@ Conversion MigrateOldConfig() {
   const std::wstring old_file = SettingsFilePath(L"kavren.ini");
   if (!platform::FileExists(old_file)) return Conversion::None;
   // Announcing a conversion that cannot happen would only repeat at every start.
-  if (!platform::AnsiTextFile(old_file).IsOpen()) return Conversion::None;
+  if (platform::AnsiTextFile(old_file, kMaxOldConfigBytes).TooLong()) return Conversion::None;
   platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", kApplicationTitle,
                         platform::MessageIcon::None);
   return ImportOldConfig();
 }
 
 Conversion ImportOldConfig() {
-  platform::AnsiTextFile file(SettingsFilePath(L"kavren.ini"));
+  platform::AnsiTextFile file(SettingsFilePath(L"kavren.ini"), kMaxOldConfigBytes);
   if (!file.IsOpen()) return Conversion::None;
   AppSettingsRecord imported = AppSettings;
   // An empty line ends the reading, as it always has: the lines after it are not read.
-  while (!file.AtEndOfLine()) ApplyOldConfigLine(file.ReadLine(), imported);
+  while (!file.AtEndOfLine()) {
+    if (const std::optional<std::wstring> line = file.ReadLine(kMaxOldConfigLineBytes)) {
+      ApplyOldConfigLine(*line, imported);
+    }
+  }
   if (file.Failed()) return Conversion::None;
   TellPasswordsKeptOut(KeepOutLongPasswords(imported));
   AppSettings = std::move(imported);

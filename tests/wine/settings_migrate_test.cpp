@@ -109,13 +109,27 @@ TEST_F(OldConfigConversion, ConvertsTheOlderFileLineByLine) {
        }},
       {"account values are taken whole", Account(3, "UserName", " abc  \x81\x40"),
        [](auto& r) { r.AccountName[3] = L" abc  \u3000"; }},
-      {"a 1 MB value", Account(1, "UserName", std::string(1 << 20, 'x')) + "\r\nHost=3\r\n",
-       [](auto& r) {
-         r.AccountName[1] = std::wstring(1 << 20, L'x');
-         r.LastHost = 3;
-       }},
-      {"a 1 MB line of nothing known", std::string(1 << 20, '\x82') + "\r\nUser=4\r\n",
+      {"a line as long as a line may be", Account(1, "UserName", std::string(kMaxOldConfigLineBytes - 16, 'x')),
+       [](auto& r) { r.AccountName[1] = std::wstring(kMaxOldConfigLineBytes - 16, L'x'); }},
+      {"a longer line is passed over",
+       Account(1, "UserName", std::string(kMaxOldConfigLineBytes - 15, 'x')) + "\r\nHost=3\r\n",
+       [](auto& r) { r.LastHost = 3; }},
+      {"lines across the reading's pieces", [] {
+         std::string lines;
+         while (lines.size() < 100 * 1024) lines += std::string(4000, '\x82') + "\r\n";
+         return lines + "User=4\r\n";
+       }(),
        [](auto& r) { r.LastUser = 4; }},
+      {"a file as long as it may be", [] {
+         std::string bytes = "Host=3\r\n";
+         while (bytes.size() < kMaxOldConfigBytes) bytes += std::string(1000, 'z') + "\r\n";
+         bytes.resize(kMaxOldConfigBytes - 8);
+         return bytes + "\r\nUser=4";
+       }(),
+       [](auto& r) {
+         r.LastHost = 3;
+         r.LastUser = 4;
+       }},
       {"binary bytes and invalid Shift_JIS",
        Bytes("\x81\xff\x00\x01\x7f\x80junk\r\nHost=\x82\xa0\r\nHo\0st=1\r\nUser=4\r\n"),
        [](auto& r) { r.LastUser = 4; }},
@@ -183,6 +197,8 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
       {"a folder named kavren.ini", [&] { std::filesystem::create_directory(PathOf(L"kavren.ini")); }},
       {"a folder named config.ini does not hide a missing older file",
        [&] { std::filesystem::create_directory(PathOf(L"config.ini")); }},
+      {"an older file longer than it may be",
+       [&] { WriteBytes(L"kavren.ini", "Host=2\r\n" + std::string(kMaxOldConfigBytes - 7, 'z')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,6 +251,26 @@ TEST_F(OldConfigConversion, PasswordsOfTheOlderFileSurviveTheConversionOrAreKept
       EXPECT_EQ(AppSettings.AccountPass[2], L"");
     }
   }
+}
+
+// A file planted to fill the memory at every start is passed over without being read.
+TEST_F(OldConfigConversion, APlantedFileOfGigabytesIsPassedOver) {
+  {
+    const platform::UniqueFile file(CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), "Host=2\r\n", 8, &written, nullptr));
+    LARGE_INTEGER size;
+    size.QuadPart = 5LL << 30;
+    ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
+  }
+  MessageBoxCloser closer;
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
+  EXPECT_TRUE(closer.Stop().empty());
+  EXPECT_EQ(ImportOldConfig(), Conversion::None);
+  EXPECT_EQ(AppSettings, AppSettingsRecord{});
+  EXPECT_FALSE(IsFile(L"config.ini"));
 }
 
 // In a folder that takes no writes the converted record stays in memory, for the start-up not to read the defaults
