@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "settings/SettingsStore.h"
 #include "tests/wine/program_process.h"
 
 namespace {
@@ -56,9 +57,6 @@ struct FileCase {
   Entry config, old;  // "config.ini", "kavren.ini"
   bool readOnly = false;
   bool quick = false;
-  // A password that loses its end at the next start: beyond 50 characters its scrambled form passes the 254
-  // bytes a read returns.
-  bool shortensPassword = false;
 };
 
 std::vector<FileCase> ConfigCases() {
@@ -96,7 +94,6 @@ std::vector<FileCase> ConfigCases() {
     cases.push_back({"name-" + std::to_string(size) + "-bytes", users("Name1=" + Bytes(size, 'n'))});
     cases.push_back({"id-" + std::to_string(size) + "-bytes", users("ID1=" + Bytes(size, 'i'))});
     cases.push_back({"password-" + std::to_string(size) + "-bytes", users("PassWord1=" + Bytes(size, '7'))});
-    cases.back().shortensPassword = true;
   }
   cases.push_back({"double-byte-across-the-cut", users("Name1=" + Bytes(253, 'a') + Sjis(L"あいう"))});
   cases.push_back({"password-not-scrambled", users("PassWord1=&Hzz&H\r\nPassWord2=&H\r\nPassWord3=&HFFFFFFFFFF")});
@@ -147,7 +144,7 @@ std::optional<std::wstring> TakeMessage(const ProgramProcess& program) {
 
 // Tallies of a run; a case's problem is "" when it held.
 struct Figures {
-  int cases = 0, crashes = 0, hangs = 0, invalid = 0, messages = 0, shortened = 0;
+  int cases = 0, crashes = 0, hangs = 0, invalid = 0, messages = 0;
   void Count(const std::string& problem) {
     ++cases;
     // Under Wine a crashed process may report exit code 0: one that just went away has crashed too.
@@ -156,9 +153,8 @@ struct Figures {
     invalid += problem.starts_with("invalid");
   }
   void Print(const char* what) const {
-    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages, "
-                "%d long passwords shortened at the next start\n",
-                what, cases, crashes, hangs, invalid, messages, shortened);
+    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages\n",
+                what, cases, crashes, hangs, invalid, messages);
     std::fflush(stdout);
   }
 };
@@ -270,7 +266,9 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   if (problem.empty()) problem = CloseByCancel(*program, main);
   for (const std::wstring& message : messages) {
     ++figures.messages;
-    if (message != kMigrationMessage && problem.empty()) problem = "unexpected message " + Ansi(message);
+    // A password too long for a save to keep whole is named and kept out.
+    const bool known = message == kMigrationMessage || message == PasswordsKeptOutMessage({1});
+    if (!known && problem.empty()) problem = "unexpected message " + Ansi(message);
   }
   if (!problem.empty()) return problem;
   if (folder.HasWorkingCopy()) return "invalid: a working copy left behind";
@@ -283,10 +281,7 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   problem = StartPastMessages(folder, program, main, messages);
   if (problem.empty()) problem = CloseByCancel(*program, main);
   if (!problem.empty()) return problem + " (second start)";
-  const std::string changed = Changed(saved, folder.Bytes(L"config.ini"));
-  if (changed.empty() || !c.shortensPassword) return changed;
-  ++figures.shortened;
-  return ConfigProblem(folder);
+  return Changed(saved, folder.Bytes(L"config.ini"));
 }
 
 void RunFileCases(const std::vector<FileCase>& cases, const char* what) {
