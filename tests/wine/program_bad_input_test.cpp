@@ -185,11 +185,17 @@ std::string StartPastMessages(const ProgramFolder& folder, std::unique_ptr<Progr
   return ended.empty() ? "ended at start without a message" : ended;
 }
 
-std::string CloseByCancel(const ProgramProcess& program, HWND main) {
+// Closes the window by "ｷｬﾝｾﾙ", answering every message the close shows.
+std::string CloseByCancel(const ProgramProcess& program, HWND main, std::vector<std::wstring>& messages) {
   Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  return Ended(program.WaitForExit(), "at close");
+  WaitUntil(
+      [&] {
+        if (const auto text = TakeMessage(program)) messages.push_back(*text);
+        return program.WaitForExit(0) != STILL_ACTIVE;
+      },
+      2 * kWaitMs);
+  return Ended(program.WaitForExit(0), "at close");
 }
-
 // The settings the profile functions read back from "config.ini" are the program's: every key there, every
 // number a decimal within its range.
 std::string ConfigProblem(const ProgramFolder& folder) {
@@ -263,11 +269,12 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   HWND main = nullptr;
   std::vector<std::wstring> messages;
   std::string problem = StartPastMessages(folder, program, main, messages);
-  if (problem.empty()) problem = CloseByCancel(*program, main);
+  if (problem.empty()) problem = CloseByCancel(*program, main, messages);
   for (const std::wstring& message : messages) {
     ++figures.messages;
-    // A password too long for a save to keep whole is named and kept out.
-    const bool known = message == kMigrationMessage || message == PasswordsKeptOutMessage({1});
+    // A password too long for a save to keep whole is named and kept out; a folder in the file's place takes no save.
+    const bool known = message == kMigrationMessage || message == PasswordsKeptOutMessage({1}) ||
+                       (c.config.kind == Entry::Folder && message == SettingsNotSavedMessage(folder.Path()));
     if (!known && problem.empty()) problem = "unexpected message " + Ansi(message);
   }
   if (!problem.empty()) return problem;
@@ -279,7 +286,7 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   const Bytes saved = folder.Bytes(L"config.ini");
   messages.clear();
   problem = StartPastMessages(folder, program, main, messages);
-  if (problem.empty()) problem = CloseByCancel(*program, main);
+  if (problem.empty()) problem = CloseByCancel(*program, main, messages);
   if (!problem.empty()) return problem + " (second start)";
   return Changed(saved, folder.Bytes(L"config.ini"));
 }
@@ -358,7 +365,8 @@ TEST(ProgramBadInput, BrokenUninstallEntries) {
       if (problem.empty() && !WaitUntil([&] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs)) {
         problem = "hang: the run did not end";
       }
-      if (problem.empty()) problem = CloseByCancel(*program, main);
+      if (problem.empty()) problem = CloseByCancel(*program, main, messages);
+      if (problem.empty() && !messages.empty()) problem = "unexpected message " + Ansi(messages.front());
       if (problem.empty()) problem = ConfigProblem(folder);
     }
     figures.Count(problem);
