@@ -6,6 +6,10 @@ std::wstring AccountRowText(int number, std::wstring_view name) {
 
 std::int32_t RestoredListIndex(std::int32_t index, int count) { return index >= 0 && index < count ? index : 1; }
 
+std::wstring SettingsNotSavedMessage(std::wstring_view folder) {
+  return L"「" + std::wstring(folder) + L"」に設定を保存できません。\n今回の設定は、終了すると失われます。";
+}
+
 KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt) {
   if (!ctrl || shift || alt) return KeyCommand::None;
   if (keyCode == 'C') return KeyCommand::Connect;

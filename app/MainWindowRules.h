@@ -11,6 +11,11 @@ std::wstring AccountRowText(int number, std::wstring_view name);
 // A list index restored from the settings: kept when it names an entry of a list of `count`, otherwise 1.
 std::int32_t RestoredListIndex(std::int32_t index, int count);
 
+// Told once a run when the settings cannot be saved in `folder`; the box closes by itself after
+// kUnsavedNoticeMs, so that an exit nobody watches (after a sign-in) still ends.
+std::wstring SettingsNotSavedMessage(std::wstring_view folder);
+inline constexpr unsigned kUnsavedNoticeMs = 30000;
+
 enum class KeyCommand { None, Connect, UserDialog };
 // A released key with exactly Ctrl held: C connects or aborts, O opens the user dialog.
 KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt);

@@ -50,7 +50,10 @@ class frmMain final : public platform::Form, private LoginEvents {
   void RefreshStartupEntry();
   void FillAccountRows();
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
-  void SaveSettings();
+  // False when the file does not hold them.
+  bool SaveSettings();
+  // Tells the user, once a run, that the settings of this run cannot be kept in the program's folder.
+  void TellSettingsNotSaved();
   // The program's modal window in front of the main window (a dialog or a message box, which disable the main
   // window), the main window itself when none of them can be found; null when no modal window is open.
   platform::NativeWindow ModalWindow() const;
@@ -78,4 +81,5 @@ class frmMain final : public platform::Form, private LoginEvents {
   std::optional<platform::TrayIcon> TrayIconData;  // from AddTrayIcon on
   bool blnCloseAfterStartUp = false;  // a close request came while the start-up was still running
   bool blnSessionEnded = false;       // saved for the end of the session: no second save while Windows ends us
+  bool blnNotSavedTold = false;       // the user knows that this run's settings cannot be saved
 };

@@ -100,8 +100,12 @@ void frmMain::Form_Load() {
     return;
   }
   for (const std::wstring_view server : client::kServers) cboHost.AddItem(server);
-  MigrateOldConfig();
-  LoadConfig();
+  // Converted settings that no file could take stay as converted for this run.
+  if (MigrateOldConfig() == Conversion::KeptInMemory) {
+    TellSettingsNotSaved();
+  } else {
+    TellPasswordsKeptOut(LoadConfig());
+  }
   StartupStep("instance test, servers, settings read");
   CenterForm();
   AddTrayIcon();
@@ -267,16 +271,23 @@ void frmMain::Form_QueryUnload(bool& cancel) {
     cancel = true;
     return;
   }
-  if (!blnSessionEnded) SaveSettings();
+  if (!blnSessionEnded && !SaveSettings()) TellSettingsNotSaved();
   TrayIconData->Remove();
 }
 
-void frmMain::SaveSettings() {
+bool frmMain::SaveSettings() {
   AppSettings.LastHost = cboHost.ListIndex();
   AppSettings.LastUser = cboUser.ListIndex();
   AppSettings.WindowX = Left();
   AppSettings.WindowY = Top();
-  SaveConfig();
+  return SaveConfig();
+}
+
+void frmMain::TellSettingsNotSaved() {
+  if (blnNotSavedTold) return;
+  blnNotSavedTold = true;
+  platform::ShowMessage(SettingsNotSavedMessage(SettingsFolder()), kApplicationTitle, platform::MessageIcon::Warning,
+                        platform::MessageScope::Program, kUnsavedNoticeMs);
 }
 
 // A close during a run waits for the engine: it is asked to stop, and its LoginAbort closes the window again.
@@ -303,7 +314,8 @@ void frmMain::Form_Unload(bool& cancel) {
 // Sign-out or shutdown: Windows may end the process as soon as this returns, so the settings are saved now; the
 // close request (icon removal, a run asked to stop) follows at once, after the answer, which nothing holds up
 // (removing the icon inside it took Wine 2 s). An open modal window goes as by its close box, whose edits are
-// not kept, and the settings are not saved a second time while Windows may end the process mid-way.
+// not kept, and the settings are not saved a second time while Windows may end the process mid-way. A save that
+// fails now is told to nobody: no box may hold up the end of the session.
 void frmMain::Form_EndSession() {
   if (!mLogin) return;
   SaveSettings();

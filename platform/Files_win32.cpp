@@ -1,4 +1,8 @@
+#define _CRT_RAND_S  // rand_s, the system's generator of secrets
 #include "platform/Files.h"
+
+#include <stdlib.h>
+#include <wchar.h>
 
 #include <aclapi.h>
 
@@ -38,32 +42,47 @@ std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {
   return sid;
 }
 
-// A protected access list, so nothing is inherited from the folder: full access for the current user, SYSTEM
-// and the Administrators, none for anyone else. False (the file as the folder makes it) where the file system
-// keeps no access lists, on some shares, or when the list may not be changed.
-bool MakePrivate(HANDLE file) {
-  std::vector<BYTE> sids[] = {CurrentUserSid(), WellKnownSid(WinLocalSystemSid),
-                              WellKnownSid(WinBuiltinAdministratorsSid)};
-  EXPLICIT_ACCESS_W entries[std::size(sids)] = {};
-  for (size_t i = 0; i < std::size(sids); ++i) {
-    if (sids[i].empty()) return false;
-    entries[i].grfAccessPermissions = FILE_ALL_ACCESS;
-    entries[i].grfAccessMode = SET_ACCESS;
-    entries[i].grfInheritance = NO_INHERITANCE;
-    entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entries[i].Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
-    entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i].data());
+// The three who may open a private file, each with full access; none for anyone else.
+struct PrivateAccess {
+  std::vector<BYTE> sids[3] = {CurrentUserSid(), WellKnownSid(WinLocalSystemSid),
+                               WellKnownSid(WinBuiltinAdministratorsSid)};
+  EXPLICIT_ACCESS_W entries[3] = {};
+  std::unique_ptr<ACL, LocalFreer> acl;
+
+  PrivateAccess() {
+    for (size_t i = 0; i < std::size(sids); ++i) {
+      if (sids[i].empty()) return;
+      entries[i].grfAccessPermissions = FILE_ALL_ACCESS;
+      entries[i].grfAccessMode = SET_ACCESS;
+      entries[i].grfInheritance = NO_INHERITANCE;
+      entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+      entries[i].Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
+      entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i].data());
+    }
+    PACL raw = nullptr;
+    if (SetEntriesInAclW(static_cast<ULONG>(std::size(entries)), entries, nullptr, &raw) == ERROR_SUCCESS) acl.reset(raw);
   }
-  PACL raw = nullptr;
-  if (SetEntriesInAclW(static_cast<ULONG>(std::size(entries)), entries, nullptr, &raw) != ERROR_SUCCESS) return false;
-  const std::unique_ptr<ACL, LocalFreer> acl(raw);
-  return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                         nullptr, nullptr, acl.get(), nullptr) == ERROR_SUCCESS;
+};
+
+// A protected access list, so nothing is inherited from the folder. False where the file system keeps no access
+// lists, on some shares, or when the list may not be changed.
+bool MakePrivate(HANDLE file) {
+  const PrivateAccess access;
+  return access.acl &&
+         SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                         nullptr, nullptr, access.acl.get(), nullptr) == ERROR_SUCCESS;
 }
 
-bool MakePrivate(const std::wstring& path) {
-  const UniqueFile file(CreateFileW(path.c_str(), WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-  return file && MakePrivate(file.get());
+bool OwnedByCurrentUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::unique_ptr<void, LocalFreer> owned(descriptor);
+  std::vector<BYTE> user = CurrentUserSid();
+  return owner && !user.empty() && EqualSid(owner, user.data());
 }
 
 bool CopyContents(const std::wstring& from, HANDLE to) {
@@ -80,21 +99,98 @@ bool CopyContents(const std::wstring& from, HANDLE to) {
   }
 }
 
-enum class Flushed { Yes, HeldByAnother, Failed };
-
-Flushed Flush(const std::wstring& path) {
-  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!file) return Flushed::HeldByAnother;
-  return FlushFileBuffers(file.get()) ? Flushed::Yes : Flushed::Failed;
+FileResult LastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FileResult::Exists;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FileResult::Shared;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return FileResult::Refused;
+    default:
+      return FileResult::Failed;
+  }
 }
 
-// Private first, where it can be: where no list can be set (no access lists, a share) the save still happens.
-bool WriteInPlace(const std::wstring& path, bool existed, const std::function<bool(const std::wstring&)>& write) {
-  if (existed) MakePrivate(path);
-  const bool written = write(path);
-  if (written && !existed) MakePrivate(path);
-  return written;
+// Replacing a file that is open anywhere is refused as an access (the file system's rule), so whether the file is
+// held by another program or may not be replaced shows only when it is opened as a replacement would open it.
+FileResult WhyNotReplaced(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileResult::Refused;
+  const UniqueFile probe(CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+  return probe ? FileResult::Shared : LastError();
 }
+
+class SystemOps final : public PrivateFileOps {
+ public:
+  bool Exists(const std::wstring& path) override { return FileExists(path); }
+
+  void RemoveWorkingCopies(const std::wstring& path) override {
+    // The fixed name of the versions before too.
+    DeleteFileW((path + L".tmp").c_str());
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((path + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+
+  std::wstring NewWorkingCopyName(const std::wstring& path) override {
+    // 64 bits from the system's generator of secrets.
+    unsigned parts[2] = {};
+    for (unsigned& part : parts) rand_s(&part);
+    wchar_t digits[17] = {};
+    swprintf(digits, std::size(digits), L"%08X%08X", parts[0], parts[1]);
+    return path + L"." + digits + L".tmp";
+  }
+
+  FileResult CreatePrivateCopy(const std::wstring& copy, const std::wstring* from) override {
+    const PrivateAccess access;
+    SECURITY_DESCRIPTOR descriptor;
+    if (!access.acl || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&descriptor, TRUE, access.acl.get(), FALSE) ||
+        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+      return FileResult::Failed;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    UniqueFile file(
+        CreateFileW(copy.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return LastError();
+    if (!from || CopyContents(*from, file.get())) return FileResult::Done;
+    file.reset();
+    DeleteFileW(copy.c_str());
+    return FileResult::Failed;
+  }
+
+  FileResult Flush(const std::wstring& path) override {
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return LastError() == FileResult::Shared ? FileResult::Shared : FileResult::Failed;
+    return FlushFileBuffers(file.get()) ? FileResult::Done : FileResult::Failed;
+  }
+
+  FileResult Replace(const std::wstring& copy, const std::wstring& path) override {
+    // Absolute paths: under Wine a relative one fails here.
+    if (MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return FileResult::Done;
+    }
+    const FileResult result = LastError();
+    return result == FileResult::Refused ? WhyNotReplaced(path) : result;
+  }
+
+  void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
+
+  bool MakeOwnFilePrivate(const std::wstring& path) override {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file && OwnedByCurrentUser(file.get()) && MakePrivate(file.get());
+  }
+};
 
 std::optional<std::string> ExactAnsi(const std::wstring& text) {
   // Without best fit, a character the code page lacks becomes its default character, which the way back shows.
@@ -113,34 +209,9 @@ std::optional<std::string> ExactAnsi(const std::wstring& text) {
 
 }  // namespace
 
-bool RewritePrivateFile(const std::wstring& path, const std::function<bool(const std::wstring& target)>& write) {
-  const std::wstring working = path + L".tmp";
-  DeleteFileW(working.c_str());
-  const bool existed = FileExists(path);
-  UniqueFile copy(
-      CreateFileW(working.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!copy) return WriteInPlace(path, existed, write);
-  // Private before a byte of the old passwords lands in it. A private file is never replaced by one that others
-  // may read: when only the file itself can be made private, it takes the writes.
-  if (!MakePrivate(copy.get()) && existed && MakePrivate(path)) {
-    copy.reset();
-    DeleteFileW(working.c_str());
-    return write(path);
-  }
-  const bool copied = !existed || CopyContents(path, copy.get());
-  copy.reset();
-  const Flushed flushed = copied && write(working) ? Flush(working) : Flushed::Failed;
-  // Absolute paths: under Wine a relative one fails here.
-  if (flushed == Flushed::Yes &&
-      MoveFileExW(working.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  DeleteFileW(working.c_str());
-  // A working copy that could not be written or flushed says the disk is in trouble: writes in place could tear
-  // the file. One that is only held by another program, or cannot take the file's place, leaves the file to take
-  // the writes itself.
-  if (flushed == Flushed::Failed) return false;
-  return WriteInPlace(path, existed, write);
+PrivateFileOps& SystemFileOps() {
+  static SystemOps ops;
+  return ops;
 }
 
 std::optional<std::string> ExactAnsiPath(const std::wstring& path) {

@@ -1,15 +1,28 @@
 #pragma once
 // The conversion of the older version's settings file "kavren.ini", run once at start-up when "config.ini" is
 // missing.
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "settings/AppSettings.h"
 
-// When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read is passed
-// over without a word.
-void MigrateOldConfig();
+// What a conversion left: none ran (or the older file could not be read), "config.ini" holds the converted
+// settings, or only AppSettings holds them because "config.ini" could not be written. Then the settings must not
+// be read from the file over them.
+enum class Conversion { None, Saved, KeptInMemory };
+
+// The older version wrote a few hundred bytes in about twenty lines, the longest a scrambled password after its
+// 16-character key. A longer line is passed over, and a longer file (one planted to fill the memory at every start)
+// is not converted at all.
+inline constexpr size_t kMaxOldConfigLineBytes = 4096;
+inline constexpr std::uint64_t kMaxOldConfigBytes = 256 * 1024;
+
+// When only "kavren.ini" exists, tells the user and converts it. An older file that cannot be read, or is too long,
+// is passed over without a word.
+Conversion MigrateOldConfig();
 // Reads "kavren.ini" into AppSettings and writes "config.ini" from it; nothing changes when it cannot be read.
-void ImportOldConfig();
+Conversion ImportOldConfig();
 
 // Applies one line of "kavren.ini" (without its line end) to `record`; a line it does not know, or a number
 // that does not read, leaves the record as it was.

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-// The longest password whose scrambled form fits in the 254 bytes a read of the settings file returns: a letter or
-// a digit takes five ("&H" and three digits). A longer one would come back cut, and then not decode at all.
+// The characters the user dialog's password boxes take; the settings keep every such password whole.
 inline constexpr int kMaxPasswordLength = 50;
+// The most bytes that one byte of a password takes in its scrambled form: "&H" and three digits for a single-byte
+// character (the offset puts every byte value at three), six for the two bytes of a double-byte one.
+inline constexpr size_t kScrambledBytesPerByte = 5;
 
 // Nothing at all for the empty password: the settings file stores that by removing the password key.
 std::optional<std::wstring> EncodePassword(std::wstring_view text);

@@ -6,6 +6,7 @@
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "platform/UI.h"
+#include "res/product.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
@@ -18,8 +19,6 @@ std::wstring g_folder;
 using ReadFrom = std::optional<std::string>;
 
 std::string Key(const char* word, int number) { return word + std::to_string(number); }
-
-std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
 
 // The settings file `name` spelled as the ANSI profile functions must be given it; nothing when the code page cannot
 // spell the folder, not even by its short form (Windows would swap a character for a look-alike and reach another
@@ -34,9 +33,9 @@ int ReadNumber(const ReadFrom& file, const char* section, const char* key, int f
   return file ? platform::ProfileReadInt(*file, section, key, fallback) : fallback;
 }
 
-std::wstring ReadText(const ReadFrom& file, const std::string& key) {
+std::wstring ReadText(const ReadFrom& file, const std::string& key, size_t bytes = kTextValueBytes) {
   if (!file) return {};
-  std::string buffer(kTextValueBytes, ' ');
+  std::string buffer(bytes, ' ');
   platform::ProfileReadString(*file, "Users", key, "", buffer);
   return TextOfValueBuffer(buffer);
 }
@@ -80,11 +79,13 @@ bool WriteAll(const std::string& file) {
 
 void SetSettingsFolder(std::wstring folder) { g_folder = std::move(folder); }
 
+std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
+
 std::wstring SettingsFilePath(std::wstring_view name) { return SettingsFolder() + L"\\" + std::wstring(name); }
 
 bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_value(); }
 
-void LoadConfig() {
+std::vector<int> LoadConfig() {
   const ReadFrom file = AnsiSettingsFile(L"config.ini");
   AppSettings.TimeOutSec = ReadNumber(file, "TimeOut", "TimeOutSec", kTimeOutSecDefault);
   AppSettings.TimeOutFlag = ReadFlag(file);
@@ -95,15 +96,24 @@ void LoadConfig() {
   for (int n = 1; n <= kAccountCount; ++n) {
     AppSettings.AccountName[n] = ReadText(file, Key("Name", n));
     AppSettings.AccountID[n] = ReadText(file, Key("ID", n));
-    AppSettings.AccountPass[n] = DecodePassword(ReadText(file, Key("PassWord", n)));
+    // A value longer than any the save writes stays as it is, too long to be kept; cut by the read, it could
+    // decode into a shorter password.
+    const std::wstring stored = ReadText(file, Key("PassWord", n), kPasswordValueBytes);
+    AppSettings.AccountPass[n] = stored.size() > kMaxScrambledPasswordBytes ? stored : DecodePassword(stored);
   }
+  return KeepOutLongPasswords(AppSettings);
 }
 
-void SaveConfig() {
+void TellPasswordsKeptOut(const std::vector<int>& accounts) {
+  if (accounts.empty()) return;
+  platform::ShowMessage(PasswordsKeptOutMessage(accounts), kApplicationTitle, platform::MessageIcon::Warning);
+}
+
+bool SaveConfig() {
   // Nothing is written where the profile functions would reach another file.
   const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
-  if (!file) return;
+  if (!file) return false;
   // Spelled as the profile functions see it, so that the working copy beside it is spelled exactly too.
-  platform::RewritePrivateFile(platform::FromAnsi(*file),
+  return platform::RewritePrivateFile(platform::FromAnsi(*file),
                                [](const std::wstring& target) { return WriteAll(platform::ToAnsi(target)); });
 }

@@ -10,8 +10,9 @@
 #include "settings/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A stored password reaches the decoder through the settings reader's buffer: 254 bytes at most.
-  size = std::min(size, kTextValueBytes - 1);
+  // A stored password reaches the decoder through the settings reader's password buffer, and only when it is no
+  // longer than the scrambled form of any password a save keeps.
+  size = std::min(size, kMaxScrambledPasswordBytes);
   const std::wstring stored = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::wstring decoded = DecodePassword(stored);
 

@@ -9,6 +9,8 @@
 #include "settings/OldConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The reader hands over no longer line.
+  if (size > kMaxOldConfigLineBytes) return 0;
   const std::wstring line = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), size));
   static const AppSettingsRecord before = [] {
     AppSettingsRecord filled;

@@ -3,6 +3,7 @@
 #include "dialogs/KeyFilter.h"
 #include "settings/AppSettings.h"
 #include "settings/PasswordScrambler.h"
+#include "settings/SettingsStore.h"
 
 namespace platform {
 unsigned HostBeepCount();
@@ -107,13 +108,11 @@ TEST(RoomLeft, CountsWhatTheBoxStillTakesWithTheSelectionReplaced) {
   EXPECT_EQ(RoomLeft(0, 5000, 0), std::wstring::npos) << "no limit";
 }
 
-// The password boxes' limit: every password they let through, whatever its characters, comes back whole from the
-// settings file's value (254 bytes), and one character more would not.
-TEST(RoomLeft, ThePasswordLimitIsTheLongestThatTheSettingsFileHoldsWhole) {
+// The password boxes' limit: every password they let through, whatever its characters, the settings keep whole.
+TEST(RoomLeft, EveryPasswordTheBoxesTakeIsKeptWholeBySaves) {
   for (const wchar_t c : kAccountKeys) {
-    EXPECT_LE(EncodePassword(std::wstring(kMaxPasswordLength, c))->size(), 254u) << static_cast<char>(c);
+    EXPECT_TRUE(PasswordFitsSettings(std::wstring(kMaxPasswordLength, c))) << static_cast<char>(c);
   }
-  EXPECT_GT(EncodePassword(std::wstring(kMaxPasswordLength + 1, L'0'))->size(), 254u);
 }
 
 }  // namespace

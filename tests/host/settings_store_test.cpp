@@ -19,4 +19,38 @@ TEST(TrimTrailingBlanks, CutsOnlyTheTrailingRunOfBlanksIdeographicSpacesAndNuls)
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(TrimTrailingBlanks(text), trimmed);
 }
 
+// A save keeps every password of up to 254 bytes, the longest a value of the file ever delivered, whatever its
+// characters; one byte more of single-byte characters, or a double-byte character more, and it would come back cut.
+TEST(PasswordFitsSettings, HoldsEveryPasswordOfUpTo254Bytes) {
+  const std::pair<std::wstring, bool> cases[] = {
+      {L"", true},
+      {std::wstring(60, L'a'), true},
+      {std::wstring(254, L'~'), true},
+      {std::wstring(255, L'a'), false},
+      {std::wstring(211, L'漢'), true},  // six bytes each: 1266
+      {std::wstring(212, L'漢'), false},
+      {std::wstring(254, L'ｱ'), true},
+      {std::wstring(252, L'a') + L'漢', true},  // 254 bytes: 1260 + 6
+      {std::wstring(253, L'a') + L'漢', false},
+  };
+  for (const auto& [password, fits] : cases) {
+    EXPECT_EQ(PasswordFitsSettings(password), fits) << password.size() << " " << static_cast<int>(password.back());
+  }
+}
+
+TEST(KeepOutLongPasswords, EmptiesOnlyThePasswordsASaveWouldCutAndNamesTheirAccounts) {
+  AppSettingsRecord record;
+  for (int n = 1; n <= kAccountCount; ++n) record.AccountPass[n] = std::wstring(254, L'p');
+  record.AccountPass[2] += L'x';
+  record.AccountPass[4] = std::wstring(1000, L'q');
+  AppSettingsRecord expected = record;
+  expected.AccountPass[2] = expected.AccountPass[4] = L"";
+  EXPECT_EQ(KeepOutLongPasswords(record), (std::vector<int>{2, 4}));
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(PasswordsKeptOutMessage({2, 4}),
+            L"ユーザー 2、4 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。");
+  EXPECT_EQ(PasswordsKeptOutMessage({5}),
+            L"ユーザー 5 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // while a run is in progress.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/startup_folder.h"
@@ -78,6 +80,31 @@ TEST_F(ConnectTest, ASignInClosesTheProgramAndSavesTheSettings) {
   EXPECT_EQ(folder_.Setting("LastConnect", "User"), L"1");
   EXPECT_EQ(folder_.Setting("WindowPosition", "X"), L"1500");
   EXPECT_EQ(folder_.Setting("Users", "PassWord2"), EncodePassword(L"pass02").value());
+}
+
+// A password longer than the dialog takes, typed into "config.ini" in clear, reaches the client whole, and so does
+// the same password once the close has saved it scrambled and the next start has read it back.
+TEST_F(ConnectTest, ALongPasswordFromTheFileReachesTheClientWholeBeforeAndAfterASave) {
+  const std::string password = "L" + std::string(58, '7') + "g";
+  folder_.Write(L"config.ini", L"[LastConnect]\nUser=1\n[Users]\nID2=demo02\nPassWord2=" +
+                                   std::wstring(password.begin(), password.end()) + L"\n");
+  for (const char* run : {"as typed into the file", "after a save"}) {
+    SCOPED_TRACE(run);
+    standin_ = StandinProcess::Start("start dialog\npress success\n");
+    ASSERT_TRUE(standin_ && standin_->ConnectDialog());
+    program_ = ProgramProcess::Start(folder_);
+    ASSERT_TRUE(program_ && (main_ = program_->MainWindow()));
+    Connect();
+    EXPECT_EQ(program_->WaitForExit(), 0u);
+    ASSERT_TRUE(standin_->WaitForLog("signed-in"));
+    size_t whole = 0;
+    for (const std::string& line : standin_->Log()) {
+      const size_t at = line.find(password);
+      whole += at != std::string::npos && at + password.size() == line.size() && !std::isalnum(line[at - 1]);
+    }
+    EXPECT_EQ(whole, 1u);
+    standin_.reset();
+  }
 }
 
 TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {

@@ -57,7 +57,7 @@ TEST_F(SessionEndTest, AnIdleProgramSavesWhatTheUserChangedAndEnds) {
   ExpectChangesSaved();
   EXPECT_EQ(folder_.Setting("Users", "Name2"), L"二番");
   EXPECT_EQ(DecodePassword(folder_.Setting("Users", "PassWord1")), L"pass01");
-  EXPECT_FALSE(folder_.Exists(L"config.ini.tmp"));
+  EXPECT_FALSE(folder_.HasWorkingCopy());
 }
 
 // A run in progress is asked to stop; the settings are saved before the answer, which does not wait for the run.

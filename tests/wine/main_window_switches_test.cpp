@@ -177,7 +177,7 @@ TEST_F(MainWindowSwitches, ABadCommandLineShowsTheUsageAndChangesNothing) {
     EXPECT_EQ(program->WaitForExit(), 0u);
     EXPECT_EQ(folder.Bytes(c.settingsFile), before);
     EXPECT_EQ(folder.Exists(L"config.ini"), !older);
-    EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
+    EXPECT_FALSE(folder.HasWorkingCopy());
     EXPECT_TRUE(client.Log().empty());
   }
 }

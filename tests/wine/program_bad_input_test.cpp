@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <regex>
 
+#include "app/MainWindowRules.h"
 #include "login/ClientInterface.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsStore.h"
 #include "tests/wine/program_process.h"
 
 namespace {
@@ -58,9 +60,6 @@ struct FileCase {
   Entry config, old;  // "config.ini", "kavren.ini"
   bool readOnly = false;
   bool quick = false;
-  // A password that loses its end at the next start: beyond 50 characters its scrambled form passes the 254
-  // bytes a read returns.
-  bool shortensPassword = false;
 };
 
 std::vector<FileCase> ConfigCases() {
@@ -98,7 +97,6 @@ std::vector<FileCase> ConfigCases() {
     cases.push_back({"name-" + std::to_string(size) + "-bytes", users("Name1=" + Bytes(size, 'n'))});
     cases.push_back({"id-" + std::to_string(size) + "-bytes", users("ID1=" + Bytes(size, 'i'))});
     cases.push_back({"password-" + std::to_string(size) + "-bytes", users("PassWord1=" + Bytes(size, '7'))});
-    cases.back().shortensPassword = true;
   }
   cases.push_back({"double-byte-across-the-cut", users("Name1=" + Bytes(253, 'a') + Sjis(L"あいう"))});
   cases.push_back({"password-not-scrambled", users("PassWord1=&Hzz&H\r\nPassWord2=&H\r\nPassWord3=&HFFFFFFFFFF")});
@@ -151,7 +149,7 @@ std::optional<std::wstring> TakeMessage(const ProgramProcess& program) {
 
 // Tallies of a run; a case's problem is "" when it held.
 struct Figures {
-  int cases = 0, crashes = 0, hangs = 0, invalid = 0, messages = 0, shortened = 0;
+  int cases = 0, crashes = 0, hangs = 0, invalid = 0, messages = 0;
   void Count(const std::string& problem) {
     ++cases;
     // Under Wine a crashed process may report exit code 0: one that just went away has crashed too.
@@ -160,9 +158,8 @@ struct Figures {
     invalid += problem.starts_with("invalid");
   }
   void Print(const char* what) const {
-    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages, "
-                "%d long passwords shortened at the next start\n",
-                what, cases, crashes, hangs, invalid, messages, shortened);
+    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages\n",
+                what, cases, crashes, hangs, invalid, messages);
     std::fflush(stdout);
   }
 };
@@ -193,11 +190,17 @@ std::string StartPastMessages(const ProgramFolder& folder, std::unique_ptr<Progr
   return ended.empty() ? "ended at start without a message" : ended;
 }
 
-std::string CloseByCancel(const ProgramProcess& program, HWND main) {
+// Closes the window by "ｷｬﾝｾﾙ", answering every message the close shows.
+std::string CloseByCancel(const ProgramProcess& program, HWND main, std::vector<std::wstring>& messages) {
   Click(Control(main, L"Button", L"ｷｬﾝｾﾙ"));
-  return Ended(program.WaitForExit(), "at close");
+  WaitUntil(
+      [&] {
+        if (const auto text = TakeMessage(program)) messages.push_back(*text);
+        return program.WaitForExit(0) != STILL_ACTIVE;
+      },
+      2 * kWaitMs);
+  return Ended(program.WaitForExit(0), "at close");
 }
-
 // The settings the profile functions read back from "config.ini" are the program's: every key there, every
 // number a decimal within its range.
 std::string ConfigProblem(const ProgramFolder& folder) {
@@ -271,13 +274,16 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   HWND main = nullptr;
   std::vector<std::wstring> messages;
   std::string problem = StartPastMessages(folder, program, main, messages);
-  if (problem.empty()) problem = CloseByCancel(*program, main);
+  if (problem.empty()) problem = CloseByCancel(*program, main, messages);
   for (const std::wstring& message : messages) {
     ++figures.messages;
-    if (message != kMigrationMessage && problem.empty()) problem = "unexpected message " + Ansi(message);
+    // A password too long for a save to keep whole is named and kept out; a folder in the file's place takes no save.
+    const bool known = message == kMigrationMessage || message == PasswordsKeptOutMessage({1}) ||
+                       (c.config.kind == Entry::Folder && message == SettingsNotSavedMessage(folder.Path()));
+    if (!known && problem.empty()) problem = "unexpected message " + Ansi(message);
   }
   if (!problem.empty()) return problem;
-  if (folder.Exists(L"config.ini.tmp")) return "invalid: config.ini.tmp left behind";
+  if (folder.HasWorkingCopy()) return "invalid: a working copy left behind";
   if (c.config.kind == Entry::Folder) {
     return std::filesystem::is_directory(folder.FilePath(L"config.ini")) ? "" : "invalid: the folder went";
   }
@@ -285,12 +291,9 @@ std::string RunFileCase(const FileCase& c, Figures& figures) {
   const Bytes saved = folder.Bytes(L"config.ini");
   messages.clear();
   problem = StartPastMessages(folder, program, main, messages);
-  if (problem.empty()) problem = CloseByCancel(*program, main);
+  if (problem.empty()) problem = CloseByCancel(*program, main, messages);
   if (!problem.empty()) return problem + " (second start)";
-  const std::string changed = Changed(saved, folder.Bytes(L"config.ini"));
-  if (changed.empty() || !c.shortensPassword) return changed;
-  ++figures.shortened;
-  return ConfigProblem(folder);
+  return Changed(saved, folder.Bytes(L"config.ini"));
 }
 
 void RunFileCases(const std::vector<FileCase>& cases, const char* what) {
@@ -367,7 +370,8 @@ TEST(ProgramBadInput, BrokenUninstallEntries) {
       if (problem.empty() && !WaitUntil([&] { return Control(main, L"Button", L"接続") != nullptr; }, kWaitMs)) {
         problem = "hang: the run did not end";
       }
-      if (problem.empty()) problem = CloseByCancel(*program, main);
+      if (problem.empty()) problem = CloseByCancel(*program, main, messages);
+      if (problem.empty() && !messages.empty()) problem = "unexpected message " + Ansi(messages.front());
       if (problem.empty()) problem = ConfigProblem(folder);
     }
     figures.Count(problem);

@@ -20,6 +20,7 @@
 #include "platform/Handle_win32.h"
 #include "platform/Text.h"
 #include "tests/wine/standin_process.h"
+#include "tests/wine/working_copies.h"
 
 namespace program_test {
 
@@ -52,6 +53,7 @@ class ProgramFolder {
   std::wstring ExePath() const { return FilePath(L"mirunoa.exe"); }
   std::wstring FilePath(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
   bool Exists(std::wstring_view name) const { return std::filesystem::exists(FilePath(name)); }
+  bool HasWorkingCopy() const { return !WorkingCopiesIn(path_).empty(); }
 
   // Writes `text` in Shift_JIS with CR LF line ends, as the settings files are.
   void Write(std::wstring_view name, std::wstring_view text) const {

@@ -11,6 +11,7 @@
 
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
+#include "tests/wine/working_copies.h"
 
 // A byte string literal with its NULs, all of it.
 template <size_t N>
@@ -46,6 +47,7 @@ class SettingsFolderTest : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool IsFile(const std::wstring& name) const { return std::filesystem::is_regular_file(PathOf(name)); }
+  std::vector<std::wstring> WorkingCopies() const { return WorkingCopiesIn(folder_); }
 
   std::wstring folder_;
 };

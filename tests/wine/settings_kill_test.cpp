@@ -96,7 +96,7 @@ TEST_F(SettingsKillTest, SaveKilledAtRandomPointsIsNeverTorn) {
   AppSettings = OtherRecord();
   SaveConfig();
   EXPECT_EQ(ReadBytes(L"config.ini"), second);
-  EXPECT_FALSE(IsFile(L"config.ini.tmp"));
+  EXPECT_TRUE(WorkingCopies().empty());
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
+#include "platform/Text.h"
+#include "settings/PasswordScrambler.h"
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"
+#include "tests/wine/read_only_folder.h"
 #include "tests/wine/settings_folder.h"
 
 namespace {
@@ -106,13 +109,27 @@ TEST_F(OldConfigConversion, ConvertsTheOlderFileLineByLine) {
        }},
       {"account values are taken whole", Account(3, "UserName", " abc  \x81\x40"),
        [](auto& r) { r.AccountName[3] = L" abc  \u3000"; }},
-      {"a 1 MB value", Account(1, "UserName", std::string(1 << 20, 'x')) + "\r\nHost=3\r\n",
-       [](auto& r) {
-         r.AccountName[1] = std::wstring(1 << 20, L'x');
-         r.LastHost = 3;
-       }},
-      {"a 1 MB line of nothing known", std::string(1 << 20, '\x82') + "\r\nUser=4\r\n",
+      {"a line as long as a line may be", Account(1, "UserName", std::string(kMaxOldConfigLineBytes - 16, 'x')),
+       [](auto& r) { r.AccountName[1] = std::wstring(kMaxOldConfigLineBytes - 16, L'x'); }},
+      {"a longer line is passed over",
+       Account(1, "UserName", std::string(kMaxOldConfigLineBytes - 15, 'x')) + "\r\nHost=3\r\n",
+       [](auto& r) { r.LastHost = 3; }},
+      {"lines across the reading's pieces", [] {
+         std::string lines;
+         while (lines.size() < 100 * 1024) lines += std::string(4000, '\x82') + "\r\n";
+         return lines + "User=4\r\n";
+       }(),
        [](auto& r) { r.LastUser = 4; }},
+      {"a file as long as it may be", [] {
+         std::string bytes = "Host=3\r\n";
+         while (bytes.size() < kMaxOldConfigBytes) bytes += std::string(1000, 'z') + "\r\n";
+         bytes.resize(kMaxOldConfigBytes - 8);
+         return bytes + "\r\nUser=4";
+       }(),
+       [](auto& r) {
+         r.LastHost = 3;
+         r.LastUser = 4;
+       }},
       {"binary bytes and invalid Shift_JIS",
        Bytes("\x81\xff\x00\x01\x7f\x80junk\r\nHost=\x82\xa0\r\nHo\0st=1\r\nUser=4\r\n"),
        [](auto& r) { r.LastUser = 4; }},
@@ -153,7 +170,7 @@ TEST_F(OldConfigConversion, TellsTheUserOnceAndConvertsOnce) {
   WriteBytes(L"kavren.ini", old);
   {
     MessageBoxCloser closer;
-    MigrateOldConfig();
+    EXPECT_EQ(MigrateOldConfig(), Conversion::Saved);
     EXPECT_EQ(closer.Stop(), std::vector<std::wstring>{kNotice});
   }
   EXPECT_TRUE(IsFile(L"config.ini"));
@@ -163,7 +180,7 @@ TEST_F(OldConfigConversion, TellsTheUserOnceAndConvertsOnce) {
 
   const std::optional<std::string> converted = ReadBytes(L"config.ini");
   MessageBoxCloser closer;
-  MigrateOldConfig();
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
   EXPECT_TRUE(closer.Stop().empty());
   EXPECT_EQ(ReadBytes(L"config.ini"), converted);
 }
@@ -180,6 +197,8 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
       {"a folder named kavren.ini", [&] { std::filesystem::create_directory(PathOf(L"kavren.ini")); }},
       {"a folder named config.ini does not hide a missing older file",
        [&] { std::filesystem::create_directory(PathOf(L"config.ini")); }},
+      {"an older file longer than it may be",
+       [&] { WriteBytes(L"kavren.ini", "Host=2\r\n" + std::string(kMaxOldConfigBytes - 7, 'z')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,7 +207,7 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
     c.arrange();
     const std::optional<std::string> before = ReadBytes(L"config.ini");
     MessageBoxCloser closer;
-    MigrateOldConfig();
+    EXPECT_EQ(MigrateOldConfig(), Conversion::None);
     EXPECT_TRUE(closer.Stop().empty());
     EXPECT_EQ(ReadBytes(L"config.ini"), before);
     EXPECT_EQ(AppSettings, AppSettingsRecord{});
@@ -202,12 +221,71 @@ TEST_F(OldConfigConversion, AnOlderFileThatCannotBeOpenedIsPassedOverQuietly) {
       CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder);
   MessageBoxCloser closer;
-  MigrateOldConfig();
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
   EXPECT_TRUE(closer.Stop().empty());
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
-  ImportOldConfig();
+  EXPECT_EQ(ImportOldConfig(), Conversion::None);
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
   EXPECT_EQ(AppSettings, AppSettingsRecord{});
+}
+
+// A password of the older file longer than the dialog takes, clear or scrambled, reaches "config.ini" and comes back
+// whole; one that no save keeps whole is kept out of it and named.
+TEST_F(OldConfigConversion, PasswordsOfTheOlderFileSurviveTheConversionOrAreKeptOut) {
+  const std::wstring keptOut =
+      L"ユーザー 2 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。";
+  for (const std::wstring& password : {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9')}) {
+    for (const bool scrambled : {false, true}) {
+      SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
+      std::filesystem::remove(PathOf(L"config.ini"));
+      const std::wstring stored = scrambled ? *EncodePassword(password) : password;
+      WriteBytes(L"kavren.ini", Account(1, "UserPass", platform::ToAnsi(stored)) + "\r\n" +
+                                    Account(2, "UserPass", std::string(255, 'x')) + "\r\n");
+      AppSettings = {};
+      MessageBoxCloser closer;
+      EXPECT_EQ(MigrateOldConfig(), Conversion::Saved);
+      EXPECT_EQ(closer.Stop(), (std::vector<std::wstring>{kNotice, keptOut}));
+      AppSettings = {};
+      EXPECT_TRUE(LoadConfig().empty());
+      EXPECT_EQ(AppSettings.AccountPass[1], password);
+      EXPECT_EQ(AppSettings.AccountPass[2], L"");
+    }
+  }
+}
+
+// A file planted to fill the memory at every start is passed over without being read.
+TEST_F(OldConfigConversion, APlantedFileOfGigabytesIsPassedOver) {
+  {
+    const platform::UniqueFile file(CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), "Host=2\r\n", 8, &written, nullptr));
+    LARGE_INTEGER size;
+    size.QuadPart = 5LL << 30;
+    ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
+  }
+  MessageBoxCloser closer;
+  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
+  EXPECT_TRUE(closer.Stop().empty());
+  EXPECT_EQ(ImportOldConfig(), Conversion::None);
+  EXPECT_EQ(AppSettings, AppSettingsRecord{});
+  EXPECT_FALSE(IsFile(L"config.ini"));
+}
+
+// In a folder that takes no writes the converted record stays in memory, for the start-up not to read the defaults
+// of the missing "config.ini" over it.
+TEST_F(OldConfigConversion, AConversionThatCannotBeSavedKeepsItsRecord) {
+  WriteBytes(L"kavren.ini", "Host=2\r\n" + Account(1, "UserID", "id") + "\r\n");
+  const ReadOnlyFolder readOnly(folder_);
+  if (!readOnly.Ok()) GTEST_SKIP() << readOnly.Reason();
+  MessageBoxCloser closer;
+  EXPECT_EQ(MigrateOldConfig(), Conversion::KeptInMemory);
+  EXPECT_EQ(closer.Stop(), std::vector<std::wstring>{kNotice});
+  EXPECT_EQ(AppSettings.LastHost, 2);
+  EXPECT_EQ(AppSettings.AccountID[1], L"id");
+  EXPECT_FALSE(IsFile(L"config.ini"));
+  EXPECT_TRUE(WorkingCopies().empty());
 }
 
 }  // namespace

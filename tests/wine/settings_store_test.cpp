@@ -149,7 +149,7 @@ TEST_F(SettingsStore, AFreshFileHoldsTheKeysInTheirOrderAndNoKeyForAnEmptyPasswo
       "Y=2880",
   };
   EXPECT_EQ(Lines(*file), expected);
-  EXPECT_FALSE(IsFile(L"config.ini.tmp"));
+  EXPECT_TRUE(WorkingCopies().empty());
 }
 
 TEST_F(SettingsStore, SaveAndLoadKeepEverySavedFieldAndTouchNoOther) {
@@ -197,10 +197,10 @@ TEST_F(SettingsStore, AFailedSaveLeavesTheOldFileByteForByteAndNoWorkingCopy) {
     const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                   nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
-    SaveConfig();
+    EXPECT_FALSE(SaveConfig());
   }
   EXPECT_EQ(ReadBytes(L"config.ini"), old);
-  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+  EXPECT_TRUE(WorkingCopies().empty());
 }
 
 // The longest password the dialog takes comes back whole, in every account.
@@ -214,6 +214,38 @@ TEST_F(SettingsStore, AFiftyCharacterPasswordComesBackUnchanged) {
   for (int n = 1; n <= kAccountCount; ++n) EXPECT_EQ(AppSettings.AccountPass[n], longest) << n;
 }
 
+// A password longer than the dialog takes, typed into the file in clear or scrambled, loads whole and survives
+// saves and loads; one that no save keeps whole is kept out, named, and leaves no key.
+TEST_F(SettingsStore, PasswordsOfTheFileSurviveSavesOrAreKeptOut) {
+  const std::wstring lastFits = std::wstring(252, L'p') + L"漢";
+  for (const std::wstring& password :
+       {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9'), std::wstring(254, L'p'), lastFits}) {
+    for (const bool scrambled : {false, true}) {
+      SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
+      WriteBytes(L"config.ini", Sjis(L"[Users]\r\nPassWord3=" + (scrambled ? *EncodePassword(password) : password)));
+      AppSettings = {};
+      EXPECT_TRUE(LoadConfig().empty());
+      EXPECT_EQ(AppSettings.AccountPass[3], password);
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(SaveConfig());
+        AppSettings = {};
+        LoadConfig();
+        EXPECT_EQ(AppSettings.AccountPass[3], password);
+      }
+    }
+  }
+  WriteBytes(L"config.ini", Sjis(L"[Users]\r\nPassWord2=" + std::wstring(253, L'p') + L"漢\r\nPassWord4=" +
+                                 *EncodePassword(std::wstring(255, L'q')) + L"\r\nPassWord5=fits\r\n"));
+  EXPECT_EQ(LoadConfig(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(AppSettings.AccountPass[2], L"");
+  EXPECT_EQ(AppSettings.AccountPass[4], L"");
+  EXPECT_EQ(AppSettings.AccountPass[5], L"fits");
+  ASSERT_TRUE(SaveConfig());
+  const std::string saved = ReadBytes(L"config.ini").value_or("");
+  EXPECT_EQ(saved.find("PassWord2"), std::string::npos);
+  EXPECT_EQ(saved.find("PassWord4"), std::string::npos);
+}
+
 // An editor or a sync program that holds the file open without letting it be replaced: the save goes into the
 // file itself rather than being lost, and leaves no working copy.
 TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
@@ -224,8 +256,8 @@ TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                                   nullptr));
     ASSERT_TRUE(holder);
-    SaveConfig();
-    EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+    EXPECT_TRUE(SaveConfig());
+    EXPECT_TRUE(WorkingCopies().empty());
   }
   const AppSettingsRecord saved = AppSettings;
   AppSettings = {};
@@ -238,60 +270,46 @@ TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
   EXPECT_NE(ReadBytes(L"config.ini").value_or("").find("kept=1"), std::string::npos);
 }
 
-// A working copy left over from a save that was cut off, which cannot be removed: the save goes into the file
-// itself, which is made private first.
-TEST_F(SettingsStore, AWorkingCopyThatCannotBeRemovedLeavesTheSaveToTheFile) {
-  WriteBytes(L"config.ini", "[Users]\r\nName1=old\r\n");
-  WriteBytes(L"config.ini.tmp", "[Users]\r\nName1=left over\r\n");
-  ASSERT_TRUE(SetFileAttributesW(PathOf(L"config.ini.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
-  if (DeleteFileW(PathOf(L"config.ini.tmp").c_str())) GTEST_SKIP() << "a read-only file can be removed here";
-  AppSettings.AccountName[1] = L"new";
-  SaveConfig();
-  LoadConfig();
-  EXPECT_EQ(AppSettings.AccountName[1], L"new");
-  EXPECT_EQ(ReadBytes(L"config.ini.tmp"), "[Users]\r\nName1=left over\r\n");
-  SetFileAttributesW(PathOf(L"config.ini.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+// Working copies that saves cut off left behind are removed; one that cannot be removed, and names planted where
+// the working copy used to go, hold up nothing: each save writes a copy under a fresh name of its own.
+TEST_F(SettingsStore, LeftoversAndPlantedNamesHoldUpNoSave) {
+  WriteBytes(L"config.ini.tmp", "[Users]\r\nName1=from a version before\r\n");
+  WriteBytes(L"config.ini.0123456789ABCDEF.tmp", "[Users]\r\nName1=cut off\r\nJunk=1\r\n");
+  WriteBytes(L"config.ini.stuck.tmp", "[Users]\r\nName1=left over\r\n");
+  ASSERT_TRUE(SetFileAttributesW(PathOf(L"config.ini.stuck.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory(PathOf(L"config.ini.planted.tmp"));
+  for (const wchar_t* name : {L"first", L"second"}) {
+    AppSettings.AccountName[1] = name;
+    EXPECT_TRUE(SaveConfig());
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[1], name);
+  }
+  EXPECT_EQ(ReadBytes(L"config.ini").value_or("").find("Junk"), std::string::npos);
+  std::vector<std::wstring> left = WorkingCopies();
+  std::sort(left.begin(), left.end());
+  std::vector<std::wstring> expected = {L"config.ini.planted.tmp"};
+  if (std::filesystem::exists(PathOf(L"config.ini.stuck.tmp"))) expected.push_back(L"config.ini.stuck.tmp");
+  EXPECT_EQ(left, expected);
+  SetFileAttributesW(PathOf(L"config.ini.stuck.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(SettingsStore, ASaveThatCannotWriteLeavesNothingBehind) {
   // A folder in place of the file.
   std::filesystem::create_directory(PathOf(L"config.ini"));
   AppSettings = SampleRecord();
-  SaveConfig();
+  EXPECT_FALSE(SaveConfig());
   EXPECT_TRUE(std::filesystem::is_directory(PathOf(L"config.ini")));
   EXPECT_TRUE(std::filesystem::is_empty(PathOf(L"config.ini")));
-  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
+  EXPECT_TRUE(WorkingCopies().empty());
   LoadConfig();
   EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
   EXPECT_EQ(AppSettings.AccountName[1], L"");
 
   // A folder that does not exist.
   SetSettingsFolder(PathOf(L"missing"));
-  SaveConfig();
+  EXPECT_FALSE(SaveConfig());
   EXPECT_FALSE(std::filesystem::exists(PathOf(L"missing")));
-}
-
-TEST_F(SettingsStore, ALeftoverWorkingCopyIsRemoved) {
-  WriteBytes(L"config.ini.tmp", "[Users]\r\nName1=from a save that was cut off\r\nJunk=1\r\n");
-  AppSettings.AccountName[1] = L"now";
-  SaveConfig();
-  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini.tmp")));
-  const std::string file = ReadBytes(L"config.ini").value_or("");
-  EXPECT_NE(file.find("Name1=now"), std::string::npos);
-  EXPECT_EQ(file.find("Junk"), std::string::npos);
-}
-
-TEST_F(SettingsStore, WhereNoWorkingCopyCanBeMadeTheSaveWritesInPlace) {
-  std::filesystem::create_directory(PathOf(L"config.ini.tmp"));
-  AppSettings.AccountName[1] = L"first";
-  SaveConfig();  // creates the file
-  WriteBytes(L"config.ini", ReadBytes(L"config.ini").value_or("") + "[Extra]\r\nkept=1\r\n");
-  AppSettings.AccountName[1] = L"second";
-  SaveConfig();  // rewrites it
-  const std::string file = ReadBytes(L"config.ini").value_or("");
-  EXPECT_NE(file.find("Name1=second"), std::string::npos);
-  EXPECT_NE(file.find("kept=1"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_directory(PathOf(L"config.ini.tmp")));
 }
 
 std::wstring SidText(PSID sid) {
@@ -374,12 +392,16 @@ TEST_F(SettingsStore, TheSavedFileIsOpenToTheUserSystemAndAdministratorsAlone) {
   for (const char* when : {"created", "replaced", "written in place"}) {
     SCOPED_TRACE(when);
     if (std::string_view(when) == "written in place") {
-      // A file as the folder makes it, and a leftover working copy that is a folder: the save goes into the file.
+      // A file as the folder makes it, held by another program: the save goes into the file.
       std::filesystem::remove(PathOf(L"config.ini"));
       WriteBytes(L"config.ini", "[Users]\r\nName1=old\r\n");
-      std::filesystem::create_directory(PathOf(L"config.ini.tmp"));
+      const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                    nullptr));
+      EXPECT_TRUE(SaveConfig());
+    } else {
+      EXPECT_TRUE(SaveConfig());
     }
-    SaveConfig();
     const std::optional<AccessList> list = ReadAccessList(PathOf(L"config.ini"));
     ASSERT_TRUE(list.has_value());
     EXPECT_TRUE(list->is_protected);

@@ -1,0 +1,72 @@
+// The real program in a folder that takes no writes: the user hears once that the settings of this run cannot be
+// kept there, and the program works and ends as usual.
+#include <gtest/gtest.h>
+
+#include "app/MainWindowRules.h"
+#include "tests/wine/program_process.h"
+#include "tests/wine/read_only_folder.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr int kMessageIconId = 1088;
+const std::wstring kNotice = L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...";
+
+class UnsavedSettings : public ProgramTest {
+ protected:
+  // The text of the program's next box titled "ミルノア", which must show an icon; the box is closed by its OK.
+  std::wstring TakeMessage(bool icon) {
+    const HWND box = program_->MessageBox(L"ミルノア");
+    if (!box) return L"<no message>";
+    const std::wstring text = ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId));
+    LRESULT image = 0;
+    standin_test::Send(GetDlgItem(box, kMessageIconId), STM_GETICON, 0, 0, &image);
+    EXPECT_EQ(image != 0, icon) << testing::PrintToString(text);
+    standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    standin_test::WaitUntilGone(box);
+    return text;
+  }
+  std::wstring NotSaved() const { return SettingsNotSavedMessage(folder_.Path()); }
+};
+
+// The converted account stays for the run instead of the defaults of a missing "config.ini"; the close, whose save
+// fails as well, says nothing more.
+TEST_F(UnsavedSettings, AConversionThatCannotBeSavedKeepsTheConvertedSettingsAndIsToldOnce) {
+  ASSERT_TRUE(folder_.Ok());
+  folder_.Write(L"kavren.ini", L"Host=2\nﾕｰｻﾞｰ1UserName  一番\nﾕｰｻﾞｰ1UserID    demo01\n");
+  const ReadOnlyFolder readOnly(folder_.Path());
+  if (!readOnly.Ok()) GTEST_SKIP() << readOnly.Reason();
+  program_ = ProgramProcess::Start(folder_);
+  ASSERT_TRUE(program_);
+  EXPECT_EQ(TakeMessage(false), kNotice);
+  EXPECT_EQ(TakeMessage(true), NotSaved());
+  main_ = program_->MainWindow();
+  ASSERT_TRUE(main_);
+  EXPECT_EQ(ListText(UserList(main_), 0), L"1: 一番");
+  EXPECT_EQ(ListIndex(HostList(main_)), 2);
+  CloseByCancel();
+  EXPECT_FALSE(folder_.Exists(L"config.ini"));
+}
+
+// A close tells it; the end of the session, which no box may hold up, does not.
+TEST_F(UnsavedSettings, ASaveThatFailsAtTheCloseIsToldAndTheProgramEnds) {
+  for (const bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "session end" : "close");
+    ASSERT_NO_FATAL_FAILURE(Start(L"[Users]\nName1=一番\n"));
+    const std::string before = folder_.Bytes(L"config.ini");
+    const ReadOnlyFolder readOnly(folder_.Path());
+    if (!readOnly.Ok()) GTEST_SKIP() << readOnly.Reason();
+    if (sessionEnds) {
+      ASSERT_TRUE(standin_test::Send(main_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, nullptr, 2000));
+      ASSERT_TRUE(standin_test::Send(main_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, nullptr, 2000));
+    } else {
+      Click(Button(L"ｷｬﾝｾﾙ"));
+      EXPECT_EQ(TakeMessage(true), NotSaved());
+    }
+    EXPECT_EQ(program_->WaitForExit(), 0u);
+    EXPECT_EQ(folder_.Bytes(L"config.ini"), before);
+  }
+}
+
+}  // namespace
