@@ -128,7 +128,7 @@ bool clsLogin::CheckErrorBox() {
   run_.blnConnectPending = false;
   Pause(pace::kBeforeErrorReadSeconds);
   ReadErrorBox();
-  if (!run_.blnUnanswered) CloseErrorBox(run_.hErrorBox);
+  if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
   if (run_.blnUnanswered) run_.blnNoAnswer = true;
   if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
   if (run_.lngErrorKind == kindToServer || run_.lngErrorKind == kindServerFull) return true;

@@ -130,10 +130,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     processes_.at(process).hangNextMs = Ms(seconds);
     processes_.at(process).skipBeforeHang = skipped;
   }
-  // The message after the next `skipped` ones is lost (busy just as long as a send is waited for); the client
-  // answers the messages after it.
+  // The message after the next `skipped` ones is lost (busy a moment longer than a send is waited for); the
+  // client answers the messages after it.
   void LoseMessage(ProcessId process, int skipped = 0) {
-    HangAtNextMessage(process, static_cast<double>(kSendBoundMs) / 1000.0, skipped);
+    HangAtNextMessage(process, static_cast<double>(kSendBoundMs + 10) / 1000.0, skipped);
   }
   WindowHandle Find(const std::string& name) const {
     for (const auto& [handle, node] : nodes_) {

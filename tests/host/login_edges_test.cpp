@@ -85,12 +85,19 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
 // connect is never pressed, and the user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
-  // With server 2 the fill is 6 key messages up, 2 down, 2 to the ID box, 2 to the password box, then the press.
-  for (const int skipped : {0, 3, 8, 11}) {  // the first key, within the keys, the ID box, the password
-    SCOPED_TRACE(skipped);
+  struct Case {
+    int skipped;  // the messages of the fill before the lost one
+    bool once;    // only that message is lost, the client answers the rest; else it hangs for good
+  };
+  // With server 2 the fill is 6 key messages up, 2 down, 2 to the ID box, 2 to the password box, then the press:
+  // the first key, within the keys, the ID box, the password; the key down and up of VK_DOWN and the ID text
+  // with a client that answers again.
+  for (const Case c : {Case{0, false}, Case{3, false}, Case{8, false}, Case{11, false}, Case{6, true}, Case{7, true},
+                       Case{9, true}}) {
+    SCOPED_TRACE(c.skipped);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
-    rig.fake.HangAtNextMessage(client, 60.0, skipped);
+    c.once ? rig.fake.LoseMessage(client, c.skipped) : rig.fake.HangAtNextMessage(client, 60.0, c.skipped);
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
@@ -99,6 +106,20 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
     EXPECT_EQ(rig.fake.messages[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(rig.fake.messages[0].scope, platform::MessageScope::Program);
   }
+}
+
+// A stop while the run waits for a dialog that did not take a message to go ends the run at once, silently.
+TEST(LoginLostFill, StopWhileWaitingForTheDialogToGoEndsTheRunAtOnce) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 60.0);  // the first key, lost at 3.2; the wait for the dialog to go follows
+  rig.fake.At(4.0, [&] { rig.engine->Interruption(); });
+  double ended = 0.0;
+  rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+  EXPECT_THAT(rig.fake.messages, IsEmpty());
+  EXPECT_LE(ended, 4.1);
 }
 
 // The same holds for the give-up press of a retry and for the press of connect that follows it; a dialog that
