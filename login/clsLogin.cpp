@@ -95,10 +95,10 @@ clsLogin::Step clsLogin::Pass() {
   return dialogThere ? Step::NextPass : DialogGone();
 }
 
-// The dialog went away after a press of connect (a sign-in), or with the client's main window (a client that
-// ended): the run ends. Otherwise the client is making a new one, which a new attempt fills.
+// The dialog went away after a press of connect: the run ends (a sign-in, or a client that ended). Otherwise the
+// client is making a new one, which a new attempt fills, or has ended.
 clsLogin::Step clsLogin::DialogGone() {
-  if (run_.blnConnectPending || !RunClientHasMainWindow()) return Step::End;
+  if (run_.blnConnectPending) return Step::End;
   run_.hConnectDlg = WaitForRunDialog();
   return run_.hConnectDlg == platform::WindowHandle::None ? Step::End : Step::NewDialog;
 }
@@ -157,7 +157,6 @@ bool clsLogin::Retry(bool timeLimit) {
 // on its way out and is decided as gone by the pass.
 bool clsLogin::EndsOnLostSend(bool arrived) {
   if (arrived || !run_.blnUnanswered) return false;
-  if (run_.blnDenied || run_.blnCutOff) return true;
   const bool gone =
       WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
   if (gone) return false;

@@ -317,6 +317,7 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
     double comesBack;  // after the old one went; < 0: never
     double stopAt;     // 0: no stop
     std::vector<std::string> tail;
+    bool clientEnds = false;  // its main window goes with the dialog
   };
   const std::vector<std::string> signedIn = {"dlg2.1 up", "LoginComplete idle"};
   const std::vector<Case> cases = {
@@ -326,6 +327,7 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
       {"after the give-up press of the time limit", true, 0.3, 0.0, signedIn},
       {"never", false, -1.0, 0.0, {kNoDialog, "LoginAbort idle"}},
       {"stop while waiting for it", false, -1.0, 4.0, {"box.2 up", "LoginAgain running", "LoginAbort idle"}},
+      {"the client ends instead", false, -1.0, 0.0, {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,6 +339,7 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
     double gone = 0.0, filled = 0.0;
     const auto rebuild = [&] {
       rig.fake.Destroy(rig.fake.Find("dlg"));
+      if (c.clientEnds) rig.fake.Destroy(rig.fake.Find("main"));
       gone = rig.fake.Now();
       if (c.comesBack < 0) return;
       const auto make = [&] { rebuilt = rig.fake.AddConnectDialog(client, "dlg2"); };
@@ -344,7 +347,7 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
     };
     if (c.timeLimit) {
       rig.fake.answers.push_back([] {});
-      rig.fake.At(1.25, rebuild);  // the give-up press of the limit at 1.2 is its last message
+      rig.fake.At(1.45, rebuild);  // just after the give-up press of the limit, made at 1.4
     } else {
       rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
       rig.fake.onBoxClosed = rebuild;
@@ -360,6 +363,8 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
     EXPECT_THAT(rig.Tail(c.tail.size()), ElementsAreArray(c.tail));
     const std::vector<std::string> actions = rig.fake.Actions();
     EXPECT_EQ(std::count(actions.begin(), actions.end(), "dlg.1 up"), 1) << "the old dialog's connect, once";
+    EXPECT_EQ(std::count(rig.owner.events.begin(), rig.owner.events.end(), "LoginAgain"), 1)
+        << "the new dialog's attempt is no retry";
     if (rebuilt != platform::WindowHandle::None) {
       EXPECT_EQ(std::count(actions.begin(), actions.end(), "dlg2.1 up"), 1);
       EXPECT_EQ(rig.fake.Selection(rebuilt), 1);
@@ -367,6 +372,8 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
       EXPECT_LE(filled - (gone + c.comesBack), 0.3) << "filled within a pass of its coming";
     } else if (c.stopAt > 0) {
       EXPECT_LE(ended - c.stopAt, 0.1);
+    } else if (c.clientEnds) {
+      EXPECT_LE(ended - gone, 0.5);
     } else {
       EXPECT_NEAR(ended - gone, 30.0, 0.5);
     }
