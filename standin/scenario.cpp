@@ -77,6 +77,7 @@ std::optional<Answer> ParsePress(std::string_view rest) {
   if (kind == "success") answer.kind = AnswerKind::Success;
   else if (kind == "pending") answer.kind = AnswerKind::Pending;
   else if (kind == "exit") answer.kind = AnswerKind::Exit;
+  else if (kind == "close") answer.kind = AnswerKind::Close;
   else return std::nullopt;
   return answer;
 }
@@ -111,6 +112,16 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     const auto answer = ParsePress(rest);
     if (answer) scenario.presses.push_back(*answer);
     return answer.has_value();
+  }
+  if (keyword == "minimize" || keyword == "restore" || keyword == "rebuild" || keyword == "linger") {
+    const auto ms = TakeNumber(rest);
+    if (!ms || !OnlyBlanks(rest)) return false;
+    if (keyword == "linger") {
+      scenario.lingerMs = *ms;
+    } else {
+      (keyword == "minimize" ? scenario.minimizeMs : keyword == "restore" ? scenario.restoreMs : scenario.rebuildMs) = *ms;
+    }
+    return true;
   }
   if (keyword == "answer-delay" || keyword == "server") {
     const auto number = TakeNumber(rest);
@@ -148,6 +159,7 @@ const char* AnswerName(AnswerKind kind) {
     case AnswerKind::Pending: return "pending";
     case AnswerKind::Hang: return "hang";
     case AnswerKind::Exit: return "exit";
+    case AnswerKind::Close: return "close";
   }
   return "pending";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in client does, read from its scenario file (format: see main.cpp).
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +9,7 @@
 namespace standin {
 
 enum class StartMode { Dialog, SignedIn, Delayed, Busy };
-enum class AnswerKind { Error, MsgBox, LateText, Success, Pending, Hang, Exit };
+enum class AnswerKind { Error, MsgBox, LateText, Success, Pending, Hang, Exit, Close };
 
 // The client's answer to one press of connect.
 struct Answer {
@@ -23,6 +24,9 @@ struct Scenario {
   unsigned answerDelayMs = 100;
   unsigned server = 0;  // selection of the server list when the connect dialog opens
   std::vector<std::wstring> startErrors;
+  std::optional<unsigned> minimizeMs, restoreMs;  // from the start
+  std::optional<unsigned> rebuildMs;  // from the close of an error box to the new connect dialog
+  unsigned lingerMs = 0;              // the process stays this long after its windows have gone
   std::deque<Answer> presses;         // consumed one per press of connect
   std::vector<std::string> rejected;  // lines that were not understood, as written
 };
