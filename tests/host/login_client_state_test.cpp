@@ -9,17 +9,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using ::testing::Not;
 
 namespace {
-
-const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
-const std::string kNoDialog = "message ミルノア|東風荘の接続画面が見つかりませんでした";
-const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
-
-size_t CountOf(const std::vector<std::string>& actions, const std::string& action) {
-  return static_cast<size_t>(std::count(actions.begin(), actions.end(), action));
-}
 
 // Windows hides the dialog and the boxes of a minimized client: they count as there for the fill, the presses, the
 // time limit and the wait for a started client's dialog.

@@ -14,10 +14,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
-const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
-const std::string kNoDialog = "message ミルノア|東風荘の接続画面が見つかりませんでした";
-
 // Actions that reached (or were meant for) the client after the first one that begins with `from`.
 std::vector<std::string> ActionsAfter(const LoginRig& rig, const std::string& from) {
   const std::vector<std::string> actions = rig.fake.Actions();
