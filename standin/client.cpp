@@ -11,6 +11,7 @@ constexpr char kClassName[] = "MjTonpusoDefEx";
 constexpr UINT_PTR kDialogTimer = 1;
 constexpr UINT_PTR kMinimizeTimer = 2;
 constexpr UINT_PTR kRestoreTimer = 3;
+constexpr UINT_PTR kSignInTimer = 4;
 constexpr UINT_PTR kFirstAnswerTimer = 100;
 constexpr UINT kPruneBoxes = WM_APP + 1;
 }  // namespace
@@ -100,6 +101,10 @@ void Client::OnTimer(UINT_PTR id) {
     OpenConnectDialog();
     return;
   }
+  if (id == kSignInTimer) {
+    SignIn();
+    return;
+  }
   if (id == kMinimizeTimer || id == kRestoreTimer) {
     ShowWindow(main_.Get(), id == kMinimizeTimer ? SW_MINIMIZE : SW_RESTORE);
     return;
@@ -169,6 +174,9 @@ void Client::OnPress(int id) {
     case AnswerKind::LateText:
       log_.Event("answer", kind, answer.ms, answer.text);
       break;
+    case AnswerKind::Leave:
+      log_.Event("answer", kind, answer.ms);
+      break;
     case AnswerKind::Hang:
       log_.Event("answer", kind, answer.ms / 1000);
       Sleep(answer.ms);
@@ -204,9 +212,13 @@ void Client::Perform(const Answer& answer) {
       break;
     }
     case AnswerKind::Success:
-      connect_.reset();
-      attemptPending_ = false;
-      log_.Event("signed-in");
+      SignIn();
+      break;
+    case AnswerKind::Leave:
+      // A sign-in that takes its time to show: the dialog is hidden first and destroyed later.
+      if (connect_ && connect_->Handle()) ShowWindow(connect_->Handle(), SW_HIDE);
+      log_.Event("dialog hidden");
+      SetTimer(main_.Get(), kSignInTimer, answer.ms, nullptr);
       break;
     case AnswerKind::Exit:
       log_.Event("exit crash");
@@ -220,6 +232,12 @@ void Client::Perform(const Answer& answer) {
     case AnswerKind::Hang:
       break;
   }
+}
+
+void Client::SignIn() {
+  connect_.reset();
+  attemptPending_ = false;
+  log_.Event("signed-in");
 }
 
 ErrorBox& Client::ShowErrorBox(const std::wstring& text) {

@@ -33,6 +33,7 @@ class Client {
   void ShowOwned(HWND window);
   void OnPress(int id);
   void Perform(const Answer& answer);
+  void SignIn();
   ErrorBox& ShowErrorBox(const std::wstring& text);
 
   const Log& log_;

@@ -15,10 +15,12 @@
 //   show error <text>          an error box at start (may repeat)
 //   answer-delay <ms>          from a press of connect to its answer (default 100)
 //   server <index>             initial selection of the server list (default 0)
-//   press error <text> | msgbox <text> | late-text <ms> <text> | success | pending | hang <seconds> | exit | close
+//   press error <text> | msgbox <text> | late-text <ms> <text> | success | leave <ms> | pending | hang <seconds>
+//         | exit | close
 //     the answers to successive presses of connect; once used up every press is pending. hang blocks the
 //     press handler itself, then is pending; exit calls ExitProcess(3); success destroys the connect dialog;
-//     close destroys the main window and with it every window of the client, as a user closing the client.
+//     leave hides it and destroys it <ms> later; close destroys the main window and with it every window of the
+//     client, as a user closing the client.
 //   minimize <ms> | restore <ms>   minimizes (restores) the main window that long after the start (minimize 0:
 //                              at once); the dialog and the error boxes are hidden meanwhile, as Windows does
 //   rebuild <ms>               each close of an error box destroys the connect dialog; a new one shows <ms> later
@@ -43,7 +45,7 @@
 //   errorbox shown <text> | errorbox click 2 | errorbox command <id> <code> | errorbox closed by 2|WM_CLOSE
 //     (late-text: "errorbox shown " with no text, later "errorbox settext 65535 <text>")
 //   msgbox shown <text> | msgbox closed <result> | signed-in
-//   minimized | restored | dialog destroyed (rebuild) | closing | lingering <ms>
+//   minimized | restored | dialog destroyed (rebuild) | dialog hidden (leave) | closing | lingering <ms>
 #include <windows.h>
 
 #include <string>

@@ -66,6 +66,13 @@ std::optional<Answer> ParsePress(std::string_view rest) {
     answer.text = TakeText(rest);
     return answer;
   }
+  if (kind == "leave") {
+    const auto ms = TakeNumber(rest);
+    if (!ms || !OnlyBlanks(rest)) return std::nullopt;
+    answer.kind = AnswerKind::Leave;
+    answer.ms = *ms;
+    return answer;
+  }
   if (kind == "hang") {
     const auto seconds = TakeNumber(rest);
     if (!seconds || *seconds > 3600 || !OnlyBlanks(rest)) return std::nullopt;
@@ -160,6 +167,7 @@ const char* AnswerName(AnswerKind kind) {
     case AnswerKind::Hang: return "hang";
     case AnswerKind::Exit: return "exit";
     case AnswerKind::Close: return "close";
+    case AnswerKind::Leave: return "leave";
   }
   return "pending";
 }

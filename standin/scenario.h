@@ -9,12 +9,13 @@
 namespace standin {
 
 enum class StartMode { Dialog, SignedIn, Delayed, Busy };
-enum class AnswerKind { Error, MsgBox, LateText, Success, Pending, Hang, Exit, Close };
+enum class AnswerKind { Error, MsgBox, LateText, Success, Pending, Hang, Exit, Close, Leave };
 
 // The client's answer to one press of connect.
 struct Answer {
   AnswerKind kind = AnswerKind::Pending;
-  unsigned ms = 0;    // late-text: when the text appears; hang: how long the press handler blocks
+  unsigned ms = 0;    // late-text: when the text appears; hang: how long the press handler blocks; leave: the
+                      // time from hiding the dialog to destroying it
   std::wstring text;  // error, msgbox, late-text
 };
 

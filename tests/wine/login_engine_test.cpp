@@ -252,6 +252,7 @@ TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
   engine->TimeoutSecond(1);
   bool hiddenAtTheLimit = false;
   const ThreadTimer look(1100, [&] { hiddenAtTheLimit = !IsWindowVisible(client->ConnectDialog()); });
+  const ThreadTimer bound(8000, [this] { engine->Interruption(); });  // a run that sits on the hidden dialog
 
   engine->Login();
 
@@ -259,6 +260,21 @@ TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
   EXPECT_THAT(owner.events, ElementsAre("LoginTimeout running", "LoginAgain running", "LoginComplete idle"));
   EXPECT_THAT(client->Log(), Contains("attempt given-up"));
   EXPECT_THAT(client->Log(), Contains("signed-in"));
+}
+
+// A dialog hidden while its client is not minimized is on its way out (a sign-in the client takes its time to
+// show): the time limit passes meanwhile and does not give it up.
+TEST_F(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
+  const auto client = StandinProcess::Start("answer-delay 300\npress leave 2500\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  engine->Timeout(true);
+  engine->TimeoutSecond(1);
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(client->Log(), Contains("dialog hidden"));
+  EXPECT_EQ(client->Folder().CountInLog("click 2"), 0u);
 }
 
 // The client the run starts is minimized before its dialog can be filled: the hidden dialog is filled all the same.
