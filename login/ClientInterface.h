@@ -1,6 +1,7 @@
 #pragma once
 // What the client "mj.exe" shows and understands: its window class and titles, the control numbers of its
 // connect dialog and error box, and the window messages (Win32 values) the engine sends them.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,8 @@ inline constexpr int kIdBox = 100;
 inline constexpr int kPasswordBox = 101;
 inline constexpr int kConnect = 1;
 inline constexpr int kGiveUp = 2;
+// Every control the engine fills or presses the dialog through.
+inline constexpr std::array<int, 5> kConnectControls = {kServerList, kIdBox, kPasswordBox, kConnect, kGiveUp};
 // Error box
 inline constexpr int kErrorText = 65535;
 inline constexpr int kCloseError = 2;

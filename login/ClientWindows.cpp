@@ -59,7 +59,7 @@ bool clsLogin::DialogShown(platform::WindowHandle dialog) {
 // A dialog is found while it is still being made: before its controls exist and before it is shown.
 bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
   if (!DialogShown(dialog)) return false;
-  for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+  for (const int id : client::kConnectControls) {
     if (platform_.DialogItem(dialog, id) == platform::WindowHandle::None) return false;
   }
   return true;

@@ -126,7 +126,10 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     if (keyword == "linger") {
       scenario.lingerMs = *ms;
     } else {
-      (keyword == "minimize" ? scenario.minimizeMs : keyword == "restore" ? scenario.restoreMs : scenario.rebuildMs) = *ms;
+      std::optional<unsigned>& field = keyword == "minimize"  ? scenario.minimizeMs
+                                       : keyword == "restore" ? scenario.restoreMs
+                                                              : scenario.rebuildMs;
+      field = *ms;
     }
     return true;
   }

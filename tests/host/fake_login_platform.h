@@ -77,7 +77,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     return dialog;
   }
   void AddControls(WindowHandle dialog) {
-    for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+    for (const int id : client::kConnectControls) {
       AddControl(dialog, id, L"");
     }
   }

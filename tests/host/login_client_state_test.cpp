@@ -64,14 +64,13 @@ TEST(LoginMinimizedClient, ItsHiddenDialogAndBoxesAreThereForEveryStep) {
 // The dialog must be shown (or hidden by its minimized client) and have every control it is filled or pressed
 // through; a dialog still being made is waited for, as at the start.
 TEST(LoginMissingControl, DialogIsFilledOnlyOnceItHasEveryControl) {
-  for (const int missing :
-       {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+  for (const int missing : client::kConnectControls) {
     SCOPED_TRACE(missing);
     LoginRig rig;
     const auto client = rig.fake.AddProcess(L"C:\\MJ\\mj.exe");
     rig.fake.AddMainWindow(client);
     const auto dialog = rig.fake.AddConnectDialog(client, "dlg", false);
-    for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+    for (const int id : client::kConnectControls) {
       if (id != missing) rig.fake.AddControl(dialog, id, L"");
     }
     rig.fake.At(1.0, [&] { rig.fake.AddControl(dialog, missing, L""); });
@@ -101,7 +100,7 @@ TEST(LoginMissingControl, ControlThatNeverComesOrGoesEndsTheRunWithAMessage) {
     const auto client = rig.fake.AddProcess(L"C:\\MJ\\mj.exe");
     rig.fake.AddMainWindow(client);
     const auto dialog = rig.fake.AddConnectDialog(client, "dlg", false);
-    for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+    for (const int id : client::kConnectControls) {
       if (id != client::kIdBox || c.vanishes) rig.fake.AddControl(dialog, id, L"");
     }
     if (c.vanishes) rig.fake.At(0.1, [&] { rig.fake.Destroy(rig.fake.Find("dlg.100")); });

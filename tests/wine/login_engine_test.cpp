@@ -324,8 +324,8 @@ TEST_F(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
 TEST_F(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
   for (const char* rebuild : {"0", "300"}) {
     SCOPED_TRACE(rebuild);
-    const auto client = StandinProcess::Start(std::string("rebuild ") + rebuild +
-                                              "\nserver 1\npress error 満員で接続できません\npress success\n");
+    const auto client =
+        StandinProcess::Start(std::string("rebuild ") + rebuild + "\nserver 1\npress error 満員で接続できません\npress success\n");
     ASSERT_TRUE(client && client->ConnectDialog());
     RecordingOwner run{*engine};
     engine->Password(L"秘密pw");  // each run wipes its copy at its end
