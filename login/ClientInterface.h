@@ -23,6 +23,8 @@ inline constexpr int kIdBox = 100;
 inline constexpr int kPasswordBox = 101;
 inline constexpr int kConnect = 1;
 inline constexpr int kGiveUp = 2;
+// Every control the engine fills or presses the dialog through.
+inline constexpr std::array<int, 5> kConnectControls = {kServerList, kIdBox, kPasswordBox, kConnect, kGiveUp};
 // Error box
 inline constexpr int kErrorText = 65535;
 inline constexpr int kCloseError = 2;

@@ -45,10 +45,22 @@ bool clsLogin::ClientMainWindowShown() {
   return FindClientWindow(client::kMainClass, {}).has_value();
 }
 
+bool clsLogin::RunClientHasMainWindow() {
+  for (const platform::TopWindow& window : platform_.FindTopWindows(client::kMainClass, {})) {
+    if (window.process == run_.client) return true;
+  }
+  return false;
+}
+
+// Windows hides the dialogs and boxes of a minimized client; they are there all the same.
+bool clsLogin::DialogShown(platform::WindowHandle dialog) {
+  return platform_.IsVisible(dialog) || platform_.OwnerMinimized(dialog);
+}
+
 // A dialog is found while it is still being made: before its controls exist and before it is shown.
 bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
-  if (!platform_.IsVisible(dialog)) return false;
-  for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+  if (!DialogShown(dialog)) return false;
+  for (const int id : client::kConnectControls) {
     if (platform_.DialogItem(dialog, id) == platform::WindowHandle::None) return false;
   }
   return true;
@@ -61,6 +73,18 @@ std::optional<platform::TopWindow> clsLogin::WaitForConnectDialog() {
     return dialog && ConnectDialogReady(dialog->window);
   });
   return ready ? dialog : std::nullopt;
+}
+
+// A dialog of the run's client to fill, waited for as at the start; None when the client has gone (no dialog and
+// no main window), a stop ended the wait, or none came within the bound (the run then says so).
+platform::WindowHandle clsLogin::WaitForRunDialog() {
+  platform::WindowHandle dialog = platform::WindowHandle::None;
+  const bool found = WaitFor(pace::kConnectDialogSeconds, [this, &dialog] {
+    dialog = FindConnectDialog();
+    return dialog == platform::WindowHandle::None ? !RunClientHasMainWindow() : ConnectDialogReady(dialog);
+  });
+  if (!found && !blnStop) run_.blnNoDialog = true;
+  return found ? dialog : platform::WindowHandle::None;
 }
 
 // False as soon as a message did not arrive; nothing after it is sent, so connect is not pressed.
@@ -78,7 +102,13 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
     if (!key(client::kVkDown)) return false;
   }
   return TypeInto(hConnectDlg, client::kIdBox, UserID()) && TypeInto(hConnectDlg, client::kPasswordBox, Password()) &&
-         Press(hConnectDlg, client::kConnect);
+         PressConnect(hConnectDlg);
+}
+
+// Pending from the press on: a press that was lost may still have reached the client.
+bool clsLogin::PressConnect(platform::WindowHandle dialog) {
+  run_.blnConnectPending = true;
+  return Press(dialog, client::kConnect);
 }
 
 bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
@@ -111,15 +141,17 @@ void clsLogin::CloseErrorBox(platform::WindowHandle box) {
   }
 }
 
-// Reads the box's text; a text that is not there yet is read again, within a bound, while the box stays.
+// Reads the box's text; a text that is not there yet is read again, within a bound, while the box stays and
+// takes the reads.
 void clsLogin::ReadErrorBox() {
-  run_.strErrorText = ReadErrorText(run_.hErrorBox);
-  if (run_.strErrorText.empty()) {
-    WaitFor(pace::kErrorTextSeconds, [this] {
+  const auto read = [this] {
+    run_.strErrorText = ReadErrorText(run_.hErrorBox);
+    return !run_.strErrorText.empty() || run_.blnUnanswered || run_.blnDenied;
+  };
+  if (!read()) {
+    WaitFor(pace::kErrorTextSeconds, [this, &read] {
       run_.hErrorBox = FindErrorBox();
-      if (run_.hErrorBox == platform::WindowHandle::None) return true;
-      run_.strErrorText = ReadErrorText(run_.hErrorBox);
-      return !run_.strErrorText.empty() || run_.blnDenied || run_.blnCutOff;
+      return run_.hErrorBox == platform::WindowHandle::None || read();
     });
   }
   if (!run_.strErrorText.empty()) run_.lngErrorKind = ClassifyClientError(run_.strErrorText);

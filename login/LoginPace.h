@@ -8,9 +8,8 @@ inline constexpr double kBeforeGiveUpSeconds = 0.2;     // between the focus req
 
 inline constexpr double kPollSeconds = 0.05;            // how often a bounded wait looks again
 inline constexpr double kClientReadySeconds = 20.0;     // a started client finishing its start-up
-inline constexpr double kConnectDialogSeconds = 30.0;   // a started client showing its connect dialog
+inline constexpr double kConnectDialogSeconds = 30.0;   // the client showing a connect dialog to fill
 inline constexpr double kErrorTextSeconds = 3.0;        // an error box whose text keeps reading empty
-inline constexpr double kEndingClientSeconds = 1.0;     // a client without windows whose process is ending
 inline constexpr double kLostSendSeconds = 3.0;         // a dialog that did not take a message going away
 
 }  // namespace pace

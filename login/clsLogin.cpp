@@ -1,6 +1,7 @@
 #include "login/clsLogin.h"
 
 #include <cmath>
+#include <utility>
 
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
@@ -46,6 +47,7 @@ void clsLogin::Login() {
       run_.blnFatal = false;
       Step step = Step::NextPass;
       while (step == Step::NextPass) step = Pass();
+      if (step == Step::NewDialog) continue;
       if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
     }
     End();
@@ -75,62 +77,94 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
 
 clsLogin::Step clsLogin::Pass() {
   Pause(pace::kPassSeconds);
-  if (!run_.blnFilled) {
-    run_.blnFilled = true;
-    // A part of the fill that the client did not take may leave the old server chosen: connect is not pressed
-    // then. A dialog that has gone is decided at the end of the pass.
-    if (EndsOnLostSend(FillConnectDialog(run_.hConnectDlg))) return Step::End;
-  } else if (run_.blnPressAgain) {
+  if (run_.blnPressAgain) run_.hConnectDlg = FindConnectDialog();
+  if (run_.hConnectDlg != platform::WindowHandle::None && run_.hConnectDlg != run_.hFilledDlg) {
+    // The first dialog, or one the client has made anew: its boxes hold nothing of this run yet.
     run_.blnPressAgain = false;
-    run_.hConnectDlg = FindConnectDialog();
-    if (EndsOnLostSend(Press(run_.hConnectDlg, client::kConnect))) return Step::End;
+    if (!FillRunDialog()) return Step::End;
+  } else if (std::exchange(run_.blnPressAgain, false) && run_.hConnectDlg != platform::WindowHandle::None) {
+    if (EndsOnLostSend(PressConnect(run_.hConnectDlg))) return Step::End;
   }
   if (run_.blnCutOff) return Step::End;
   if (CheckErrorBox()) return Step::Retry;
 
   run_.hConnectDlg = FindConnectDialog();
-  const bool dialogShown = run_.hConnectDlg != platform::WindowHandle::None;
-  if (run_.blnDenied) return Step::End;
-  // A hidden dialog is on its way out (a sign-in that the system takes its time to show): it is not given up.
-  const bool dialogUp = dialogShown && platform_.IsVisible(run_.hConnectDlg);
+  const bool dialogThere = run_.hConnectDlg != platform::WindowHandle::None;
+  if (run_.blnDenied || run_.blnNoAnswer) return Step::End;
+  // A hidden dialog of a client that is not minimized is on its way out (a sign-in that the system takes its
+  // time to show): it is not given up.
+  const bool dialogUp = dialogThere && DialogShown(run_.hConnectDlg);
   if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
-  if (!dialogShown || run_.blnFatal || blnStop) return Step::End;
-  return Step::NextPass;
+  if (run_.blnFatal || blnStop) return Step::End;
+  return dialogThere ? Step::NextPass : DialogGone();
 }
 
-// At most one error box per pass; true when its kind starts a retry.
+// The dialog went away after a press of connect: the run ends (a sign-in, or a client that ended). Otherwise the
+// client is making a new one, which a new attempt fills, or has ended.
+clsLogin::Step clsLogin::DialogGone() {
+  if (run_.blnConnectPending) return Step::End;
+  run_.hConnectDlg = WaitForRunDialog();
+  return run_.hConnectDlg == platform::WindowHandle::None ? Step::End : Step::NewDialog;
+}
+
+// Fills the dialog and presses its connect; false when the run ends. A dialog still being made is waited for.
+// A control that it lacks ends the run: typing on would press connect with a server or an account of before.
+bool clsLogin::FillRunDialog() {
+  if (!ConnectDialogReady(run_.hConnectDlg)) {
+    run_.hConnectDlg = WaitForRunDialog();
+    if (run_.hConnectDlg == platform::WindowHandle::None) return false;
+  }
+  run_.hFilledDlg = run_.hConnectDlg;
+  const bool filled = FillConnectDialog(run_.hConnectDlg);
+  if (EndsOnLostSend(filled)) return false;
+  if (!filled && !run_.blnDenied && !run_.blnCutOff && FindConnectDialog() == run_.hConnectDlg) {
+    run_.blnNoDialog = true;
+    return false;
+  }
+  return true;
+}
+
+// At most one error box per pass; true when its kind starts a retry. A read or a close that the box did not
+// take leaves the attempt unknown, as any lost send does; the fatal message only ever shows a text that was read.
 bool clsLogin::CheckErrorBox() {
   run_.hErrorBox = FindErrorBox();
   if (run_.hErrorBox == platform::WindowHandle::None) return false;
+  run_.blnConnectPending = false;
   Pause(pace::kBeforeErrorReadSeconds);
   ReadErrorBox();
-  CloseErrorBox(run_.hErrorBox);
-  if (blnStop || run_.blnDenied) return false;
+  if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
+  if (run_.blnUnanswered) run_.blnNoAnswer = true;
+  if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
   if (run_.lngErrorKind == kindToServer || run_.lngErrorKind == kindServerFull) return true;
   run_.blnFatal = true;
   return false;
 }
 
 // False when the client did not take the give-up press, or a stop cut it off: the run is then decided without
-// pressing anything more.
+// pressing anything more. Only the dialog filled in this run holds an attempt to give up; a new one is filled
+// by the next pass.
 bool clsLogin::Retry(bool timeLimit) {
   if (timeLimit) Raise(&LoginEvents::LoginTimeout);
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
-  if (EndsOnLostSend(Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds))) return false;
+  if (run_.hConnectDlg != platform::WindowHandle::None && run_.hConnectDlg == run_.hFilledDlg) {
+    const bool givenUp = Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds);
+    if (givenUp) run_.blnConnectPending = false;
+    if (EndsOnLostSend(givenUp)) return false;
+  }
   run_.blnPressAgain = true;
   return !run_.blnCutOff;
 }
 
-// True when a message to the connect dialog reached a window that did not take it: the attempt is then unknown
-// and the run ends without pressing anything more. A dialog that goes away meanwhile was on its way out (a
-// sign-in, or a client that ended) and is decided as gone; one that stays belongs to a client that does not answer.
+// True when a message to the connect dialog reached a window that did not take it and the dialog stays: the
+// attempt is then unknown and the run ends without pressing anything more. A dialog that goes away meanwhile was
+// on its way out and is decided as gone by the pass.
 bool clsLogin::EndsOnLostSend(bool arrived) {
   if (arrived || !run_.blnUnanswered) return false;
-  if (run_.blnDenied || run_.blnCutOff) return true;
   const bool gone =
       WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
-  if (!gone && !blnStop) run_.blnNoAnswer = true;
+  if (gone) return false;
+  if (!blnStop) run_.blnNoAnswer = true;
   return true;
 }
 
@@ -139,25 +173,15 @@ bool clsLogin::TimeLimitPassed() {
   return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
 }
 
-// A fatal error box comes first, then a refused message, a client that did not answer, a stop request, and a
-// client that has gone.
+// A fatal error box comes first, then a refused message, a client that did not answer, a dialog that did not
+// come, a stop request, and a client that has gone: its main window is there whenever it runs.
 clsLogin::Outcome clsLogin::Decide() {
   if (run_.blnFatal) return Outcome::Fatal;
   if (run_.blnDenied) return Outcome::Denied;
   if (run_.blnNoAnswer) return Outcome::NoAnswer;
+  if (run_.blnNoDialog) return Outcome::NoDialog;
   if (blnStop) return Outcome::Stopped;
-  const bool ended = ClientEnded();
-  if (blnStop) return Outcome::Stopped;
-  return ended ? Outcome::ClientEnded : Outcome::Complete;
-}
-
-// The connect dialog has gone: a sign-in only while the client still runs.
-bool clsLogin::ClientEnded() {
-  for (const platform::TopWindow& window : platform_.FindTopWindows(client::kMainClass, {})) {
-    if (window.process == run_.client) return false;
-  }
-  // Without its main window: ended, or ending, since a client loses its windows a moment before its process.
-  return WaitFor(pace::kEndingClientSeconds, [this] { return !platform_.ProcessRuns(run_.client); });
+  return RunClientHasMainWindow() ? Outcome::Complete : Outcome::ClientEnded;
 }
 
 void clsLogin::End() {
@@ -174,6 +198,9 @@ void clsLogin::End() {
       break;
     case Outcome::NoAnswer:
       ShowError(kNoAnswer);
+      break;
+    case Outcome::NoDialog:
+      ShowError(kNoConnectDialog);
       break;
     case Outcome::ClientEnded:
       ShowError(kClientGone);

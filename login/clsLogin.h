@@ -47,8 +47,9 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   void SetOwner(LoginEvents* owner);
 
  private:
-  enum class Step { NextPass, Retry, TimeLimitRetry, End };
-  enum class Outcome { Fatal, Denied, NoAnswer, Stopped, ClientEnded, Complete };
+  // NewDialog: the client made its connect dialog anew; a new attempt fills it.
+  enum class Step { NextPass, Retry, TimeLimitRetry, NewDialog, End };
+  enum class Outcome { Fatal, Denied, NoAnswer, NoDialog, Stopped, ClientEnded, Complete };
 
   // State of one run; starts afresh with each Login.
   struct Run {
@@ -56,12 +57,16 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     platform::WindowHandle hErrorBox = platform::WindowHandle::None;
     platform::ProcessId client = 0;  // the client of this run: the process of the dialog found at its start
     std::unique_ptr<platform::HeldProcess> held;  // keeps `client` naming that process until the run ends
-    bool blnFilled = false;
+    // The dialog filled in this run: connect is pressed only on it, and a dialog the client makes anew is
+    // filled first.
+    platform::WindowHandle hFilledDlg = platform::WindowHandle::None;
+    bool blnConnectPending = false;  // connect was pressed and the attempt has had no answer and no give-up
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
     bool blnFatal = false;
     bool blnDenied = false;    // the system refused a message to the client, which runs with higher rights
-    bool blnNoAnswer = false;  // a press or the fill was lost and the dialog stayed: the attempt is unknown
+    bool blnNoAnswer = false;  // a press, the fill or an error box's read or close was lost: the attempt is unknown
+    bool blnNoDialog = false;  // no connect dialog that can be filled came within the bound
     bool blnCutOff = false;    // a send was abandoned on a stop: nothing more goes to the client
     bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
     ClientErrorKind lngErrorKind = kindOther;
@@ -71,12 +76,13 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   // Run (clsLogin.cpp)
   std::optional<std::wstring_view> StartChecks();
   Step Pass();
+  Step DialogGone();
+  bool FillRunDialog();
   bool CheckErrorBox();
   bool Retry(bool timeLimit);
   bool EndsOnLostSend(bool arrived);
   bool TimeLimitPassed();
   Outcome Decide();
-  bool ClientEnded();
   void End();
   void Refuse(std::wstring_view message);
   void Raise(void (LoginEvents::*event)());
@@ -90,9 +96,13 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
   bool ClientMainWindowShown();
+  bool RunClientHasMainWindow();
+  bool DialogShown(platform::WindowHandle dialog);
   bool ConnectDialogReady(platform::WindowHandle dialog);
   std::optional<platform::TopWindow> WaitForConnectDialog();
+  platform::WindowHandle WaitForRunDialog();
   bool FillConnectDialog(platform::WindowHandle hConnectDlg);
+  bool PressConnect(platform::WindowHandle dialog);
   bool TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
   platform::WindowHandle ClientsOwn(platform::WindowHandle window);
   bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);

@@ -241,6 +241,13 @@ class Win32LoginPlatform final : public LoginPlatform {
 
   bool IsVisible(WindowHandle window) override { return IsWindowVisible(ToHwnd(window)) != FALSE; }
 
+  bool OwnerMinimized(WindowHandle window) override {
+    for (HWND owner = GetWindow(ToHwnd(window), GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+      if (IsIconic(owner)) return true;
+    }
+    return false;
+  }
+
   // SetFocus(NULL) would take the focus from the program's own window.
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) SetFocus(ToHwnd(window));

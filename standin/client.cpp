@@ -9,6 +9,9 @@ namespace standin {
 namespace {
 constexpr char kClassName[] = "MjTonpusoDefEx";
 constexpr UINT_PTR kDialogTimer = 1;
+constexpr UINT_PTR kMinimizeTimer = 2;
+constexpr UINT_PTR kRestoreTimer = 3;
+constexpr UINT_PTR kSignInTimer = 4;
 constexpr UINT_PTR kFirstAnswerTimer = 100;
 constexpr UINT kPruneBoxes = WM_APP + 1;
 }  // namespace
@@ -41,6 +44,9 @@ bool Client::Start(int show) {
   if (scenario_.start == StartMode::Dialog || scenario_.start == StartMode::Busy) OpenConnectDialog();
   if (scenario_.start == StartMode::Delayed) SetTimer(main_.Get(), kDialogTimer, scenario_.startMs, nullptr);
   for (const std::wstring& text : scenario_.startErrors) ShowErrorBox(text);
+  if (scenario_.minimizeMs == 0u) ShowWindow(main_.Get(), SW_MINIMIZE);
+  if (scenario_.minimizeMs > 0u) SetTimer(main_.Get(), kMinimizeTimer, *scenario_.minimizeMs, nullptr);
+  if (scenario_.restoreMs) SetTimer(main_.Get(), kRestoreTimer, *scenario_.restoreMs, nullptr);
   return true;
 }
 
@@ -71,7 +77,11 @@ LRESULT Client::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kPruneBoxes:
       boxes_.remove_if([](const auto& box) { return !box->Handle(); });
+      if (scenario_.rebuildMs) RebuildConnectDialog();
       return 0;
+    case WM_SIZE:
+      OnSize(wParam);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CLOSE:
       log_.Event("main-window WM_CLOSE");
       main_.Reset();
@@ -91,6 +101,14 @@ void Client::OnTimer(UINT_PTR id) {
     OpenConnectDialog();
     return;
   }
+  if (id == kSignInTimer) {
+    SignIn();
+    return;
+  }
+  if (id == kMinimizeTimer || id == kRestoreTimer) {
+    ShowWindow(main_.Get(), id == kMinimizeTimer ? SW_MINIMIZE : SW_RESTORE);
+    return;
+  }
   const auto found = due_.find(id);
   if (found == due_.end()) return;
   const Answer answer = std::move(found->second);
@@ -102,9 +120,38 @@ void Client::OpenConnectDialog() {
   connect_ = std::make_unique<ConnectDialog>(main_.Get(), scenario_.server, scenario_.stalls, log_,
                                              [this](int id) { OnPress(id); });
   if (!connect_->Handle()) return;
-  ShowWindow(connect_->Handle(), SW_SHOW);
+  ShowOwned(connect_->Handle());
   log_.Event("dialog shown");
 }
+
+// A client that throws its connect dialog away after an error and makes a new one, at once or a moment later.
+void Client::RebuildConnectDialog() {
+  if (!connect_) return;
+  connect_.reset();
+  attemptPending_ = false;
+  log_.Event("dialog destroyed");
+  if (*scenario_.rebuildMs == 0) {
+    OpenConnectDialog();
+  } else {
+    SetTimer(main_.Get(), kDialogTimer, *scenario_.rebuildMs, nullptr);
+  }
+}
+
+// Windows hides the windows a minimized window owns and shows them again when it is restored; Wine does not,
+// so the client does it itself.
+void Client::OnSize(WPARAM kind) {
+  const bool minimized = kind == SIZE_MINIMIZED;
+  if (minimized == minimized_ || (!minimized && kind != SIZE_RESTORED && kind != SIZE_MAXIMIZED)) return;
+  minimized_ = minimized;
+  const int show = minimized ? SW_HIDE : SW_SHOWNA;
+  if (connect_ && connect_->Handle()) ShowWindow(connect_->Handle(), show);
+  for (const auto& box : boxes_) {
+    if (box->Handle()) ShowWindow(box->Handle(), show);
+  }
+  log_.Event(minimized ? "minimized" : "restored");
+}
+
+void Client::ShowOwned(HWND window) { ShowWindow(window, minimized_ ? SW_HIDE : SW_SHOW); }
 
 // Runs inside the button's own WM_LBUTTONUP, which the sender waits for: only a hang may block here.
 void Client::OnPress(int id) {
@@ -133,6 +180,9 @@ void Client::OnPress(int id) {
     case AnswerKind::LateText:
       log_.Event("answer", kind, answer.ms, answer.text);
       break;
+    case AnswerKind::Leave:
+      log_.Event("answer", kind, answer.ms);
+      break;
     case AnswerKind::Hang:
       log_.Event("answer", kind, answer.ms / 1000);
       Sleep(answer.ms);
@@ -143,6 +193,7 @@ void Client::OnPress(int id) {
       return;
     case AnswerKind::Success:
     case AnswerKind::Exit:
+    case AnswerKind::Close:
       log_.Event("answer", kind);
       break;
   }
@@ -167,24 +218,39 @@ void Client::Perform(const Answer& answer) {
       break;
     }
     case AnswerKind::Success:
-      connect_.reset();
-      attemptPending_ = false;
-      log_.Event("signed-in");
+      SignIn();
+      break;
+    case AnswerKind::Leave:
+      // A sign-in that takes its time to show: the dialog is hidden first and destroyed later.
+      if (connect_ && connect_->Handle()) ShowWindow(connect_->Handle(), SW_HIDE);
+      log_.Event("dialog hidden");
+      SetTimer(main_.Get(), kSignInTimer, answer.ms, nullptr);
       break;
     case AnswerKind::Exit:
       log_.Event("exit crash");
       ExitProcess(3);
+    case AnswerKind::Close:
+      // As the user closing the client: its windows go, then its process (after the scenario's linger).
+      log_.Event("closing");
+      main_.Reset();
+      break;
     case AnswerKind::Pending:
     case AnswerKind::Hang:
       break;
   }
 }
 
+void Client::SignIn() {
+  connect_.reset();
+  attemptPending_ = false;
+  log_.Event("signed-in");
+}
+
 ErrorBox& Client::ShowErrorBox(const std::wstring& text) {
   const HWND hwnd = main_.Get();
   auto box = std::make_unique<ErrorBox>(hwnd, platform::ToAnsi(text), log_,
                                         [hwnd] { PostMessageA(hwnd, kPruneBoxes, 0, 0); });
-  ShowWindow(box->Handle(), SW_SHOW);
+  ShowOwned(box->Handle());
   log_.Event("errorbox shown", text);
   boxes_.push_back(std::move(box));
   return *boxes_.back();

@@ -27,13 +27,19 @@ class Client {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnTimer(UINT_PTR id);
   void OpenConnectDialog();
+  void RebuildConnectDialog();
+  void OnSize(WPARAM kind);
+  // Shows a window the client owns, hidden while the client is minimized as Windows keeps it.
+  void ShowOwned(HWND window);
   void OnPress(int id);
   void Perform(const Answer& answer);
+  void SignIn();
   ErrorBox& ShowErrorBox(const std::wstring& text);
 
   const Log& log_;
   Scenario scenario_;
   bool attemptPending_ = false;
+  bool minimized_ = false;
   UINT_PTR nextTimer_;
   std::map<UINT_PTR, Answer> due_;  // answers waiting for their timer
   std::unique_ptr<ConnectDialog> connect_;

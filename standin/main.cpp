@@ -15,13 +15,21 @@
 //   show error <text>          an error box at start (may repeat)
 //   answer-delay <ms>          from a press of connect to its answer (default 100)
 //   server <index>             initial selection of the server list (default 0)
-//   press error <text> | msgbox <text> | late-text <ms> <text> | success | pending | hang <seconds> | exit
+//   press error <text> | msgbox <text> | late-text <ms> <text> | success | leave <ms> | pending | hang <seconds>
+//         | exit | close
 //     the answers to successive presses of connect; once used up every press is pending. hang blocks the
-//     press handler itself, then is pending; exit calls ExitProcess(3); success destroys the connect dialog.
+//     press handler itself, then is pending; exit calls ExitProcess(3); success destroys the connect dialog;
+//     leave hides it and destroys it <ms> later; close destroys the main window and with it every window of the
+//     client, as a user closing the client.
 //   press slow <seconds> <answer>   the press handler blocks that long (a network connect inside it), then
 //                              gives the answer (any of the above)
 //   stall keydown|setsel|replacesel <id> <seconds> [<nth>]   the handler of the nth (default first) such
 //                              message to control <id> of the connect dialog blocks that long, once
+//   minimize <ms> | restore <ms>   minimizes (restores) the main window that long after the start (minimize 0:
+//                              at once); the dialog and the error boxes are hidden meanwhile, as Windows does
+//   rebuild <ms>               each close of an error box destroys the connect dialog; a new one shows <ms> later
+//                              (0: at once)
+//   linger <ms>                the process stays that long after its windows have gone
 //
 // Log: UTF-8, "mj-log.txt" beside the exe or the full path in MJ_LOG; appended, shared, one line per event,
 // written at once; CR and LF inside a text appear as \r and \n. Lines:
@@ -43,6 +51,7 @@
 //   errorbox shown <text> | errorbox click 2 | errorbox command <id> <code> | errorbox closed by 2|WM_CLOSE
 //     (late-text: "errorbox shown " with no text, later "errorbox settext 65535 <text>")
 //   msgbox shown <text> | msgbox closed <result> | signed-in
+//   minimized | restored | dialog destroyed (rebuild) | dialog hidden (leave) | closing | lingering <ms>
 #include <windows.h>
 
 #include <string>
@@ -80,6 +89,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   standin::Scenario scenario = standin::ParseScenario(standin::ReadWholeFile(scenarioPath));
   for (const std::string& line : scenario.rejected) log.Event("scenario rejected", line);
 
+  const unsigned lingerMs = scenario.lingerMs;
   standin::Client client(log, std::move(scenario));
   if (!client.Start(show)) return 1;
   MSG msg;
@@ -87,6 +97,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     if (client.HandleDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+  }
+  // A real client may clean up for a while after its windows have gone.
+  if (lingerMs > 0) {
+    log.Event("lingering", static_cast<int>(lingerMs));
+    Sleep(lingerMs);
   }
   log.Event("exit", static_cast<int>(msg.wParam));
   return static_cast<int>(msg.wParam);

@@ -66,6 +66,13 @@ std::optional<Answer> ParsePress(std::string_view rest) {
     answer.text = TakeText(rest);
     return answer;
   }
+  if (kind == "leave") {
+    const auto ms = TakeNumber(rest);
+    if (!ms || !OnlyBlanks(rest)) return std::nullopt;
+    answer.kind = AnswerKind::Leave;
+    answer.ms = *ms;
+    return answer;
+  }
   if (kind == "hang") {
     const auto seconds = TakeNumber(rest);
     if (!seconds || *seconds > 3600 || !OnlyBlanks(rest)) return std::nullopt;
@@ -85,6 +92,7 @@ std::optional<Answer> ParsePress(std::string_view rest) {
   if (kind == "success") answer.kind = AnswerKind::Success;
   else if (kind == "pending") answer.kind = AnswerKind::Pending;
   else if (kind == "exit") answer.kind = AnswerKind::Exit;
+  else if (kind == "close") answer.kind = AnswerKind::Close;
   else return std::nullopt;
   return answer;
 }
@@ -134,6 +142,19 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     scenario.stalls.push_back(stall);
     return true;
   }
+  if (keyword == "minimize" || keyword == "restore" || keyword == "rebuild" || keyword == "linger") {
+    const auto ms = TakeNumber(rest);
+    if (!ms || !OnlyBlanks(rest)) return false;
+    if (keyword == "linger") {
+      scenario.lingerMs = *ms;
+    } else {
+      std::optional<unsigned>& field = keyword == "minimize"  ? scenario.minimizeMs
+                                       : keyword == "restore" ? scenario.restoreMs
+                                                              : scenario.rebuildMs;
+      field = *ms;
+    }
+    return true;
+  }
   if (keyword == "answer-delay" || keyword == "server") {
     const auto number = TakeNumber(rest);
     if (!number || !OnlyBlanks(rest)) return false;
@@ -170,6 +191,8 @@ const char* AnswerName(AnswerKind kind) {
     case AnswerKind::Pending: return "pending";
     case AnswerKind::Hang: return "hang";
     case AnswerKind::Exit: return "exit";
+    case AnswerKind::Close: return "close";
+    case AnswerKind::Leave: return "leave";
   }
   return "pending";
 }

@@ -73,20 +73,37 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     return AddWindow(process, "main", std::wstring(client::kMainClass), L"東風荘");
   }
   WindowHandle AddConnectDialog(ProcessId process, const std::string& name = "dlg", bool withControls = true) {
-    const WindowHandle dialog = AddWindow(process, name, L"#32770", std::wstring(client::kConnectTitle));
+    const WindowHandle dialog = AddOwnedWindow(process, name, std::wstring(client::kConnectTitle));
     if (withControls) AddControls(dialog);
     return dialog;
   }
   void AddControls(WindowHandle dialog) {
-    for (const int id : {client::kServerList, client::kIdBox, client::kPasswordBox, client::kConnect, client::kGiveUp}) {
+    for (const int id : client::kConnectControls) {
       AddControl(dialog, id, L"");
+    }
+  }
+  void AddControl(WindowHandle parent, int id, const std::wstring& text) {
+    Node& owner = nodes_.at(parent);
+    const WindowHandle control = AddWindow(owner.process, owner.name + "." + std::to_string(id), L"", L"");
+    Node& node = nodes_.at(control);
+    node.parent = parent;
+    node.id = id;
+    node.text = text;
+    nodes_.at(parent).controls[id] = control;
+  }
+  // Minimizes (or restores) the process's main window; Windows hides the windows it owns meanwhile.
+  void Minimize(ProcessId process, bool minimized = true) {
+    for (auto& [handle, node] : nodes_) {
+      if (node.process != process || !node.alive) continue;
+      if (node.className == client::kMainClass) node.minimized = minimized;
+      if (node.owner != WindowHandle::None) node.visible = !minimized;
     }
   }
   // An error box of `process`: text control 65535 and the closing button 2, or only button 1 like a standard
   // message box.
   WindowHandle ShowErrorBox(ProcessId process, const std::wstring& text, bool closeButton = true,
                             const std::string& name = "box") {
-    const WindowHandle box = AddWindow(process, name, L"#32770", std::wstring(client::kErrorTitle));
+    const WindowHandle box = AddOwnedWindow(process, name, std::wstring(client::kErrorTitle));
     AddControl(box, client::kErrorText, text);
     AddControl(box, closeButton ? client::kCloseError : 1, L"");
     return box;
@@ -129,6 +146,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     processes_.at(process).hangNextMs = Ms(seconds);
     processes_.at(process).skipBeforeHang = skipped;
   }
+  // The message after the next `skipped` ones is lost (busy a moment longer than a send is waited for); the
+  // client answers the messages after it.
+  void LoseMessage(ProcessId process, int skipped = 0) {
+    HangAtNextMessage(process, static_cast<double>(kSendBoundMs + 10) / 1000.0, skipped);
+  }
   WindowHandle Find(const std::string& name) const {
     for (const auto& [handle, node] : nodes_) {
       if (node.name == name && node.alive) return handle;
@@ -141,6 +163,8 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   // What the client does at each press of connect, one entry per press; an empty queue leaves it pending.
   std::deque<std::function<void()>> answers;
+  // What the client does when an error box of it has been closed, inside that close.
+  std::function<void()> onBoxClosed;
   // Ready-made answers, `seconds` after the press.
   std::function<void()> ErrorAfter(double seconds, ProcessId process, std::wstring text, bool closeButton = true) {
     return [=, this] { After(seconds, [=, this] { ShowErrorBox(process, text, closeButton); }); };
@@ -218,6 +242,12 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   ProcessId WindowProcess(WindowHandle window) override {
     const auto node = nodes_.find(window);
     return node != nodes_.end() && node->second.alive ? node->second.process : 0;
+  }
+  bool OwnerMinimized(WindowHandle window) override {
+    const auto node = nodes_.find(window);
+    if (node == nodes_.end()) return false;
+    const auto owner = nodes_.find(node->second.owner);
+    return owner != nodes_.end() && owner->second.minimized;
   }
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) trace.push_back("focus " + Name(window));
@@ -331,6 +361,8 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     std::string name;
     ProcessId process = 0;
     WindowHandle parent = WindowHandle::None;
+    WindowHandle owner = WindowHandle::None;  // a top-level window owned by the main window
+    bool minimized = false;
     int id = 0;
     std::wstring className, title, text;
     bool visible = true;
@@ -388,14 +420,16 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     nodes_[handle] = std::move(node);
     return handle;
   }
-  void AddControl(WindowHandle parent, int id, const std::wstring& text) {
-    Node& owner = nodes_.at(parent);
-    const WindowHandle control = AddWindow(owner.process, owner.name + "." + std::to_string(id), L"", L"");
-    Node& node = nodes_.at(control);
-    node.parent = parent;
-    node.id = id;
-    node.text = text;
-    nodes_.at(parent).controls[id] = control;
+  // A dialog or box of `process`, owned by its main window when it has one, as the client's are.
+  WindowHandle AddOwnedWindow(ProcessId process, const std::string& name, std::wstring title) {
+    WindowHandle owner = WindowHandle::None;
+    for (const auto& [handle, node] : nodes_) {
+      if (node.process == process && node.alive && node.className == client::kMainClass) owner = handle;
+    }
+    const WindowHandle window = AddWindow(process, name, L"#32770", std::move(title));
+    nodes_.at(window).owner = owner;
+    nodes_.at(window).visible = owner == WindowHandle::None || !nodes_.at(owner).minimized;
+    return window;
   }
   WindowHandle Item(WindowHandle window, int id) const { return nodes_.at(window).controls.at(id); }
   std::string Name(WindowHandle window) const {
@@ -457,16 +491,20 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
         if (std::exchange(node.buttonDown, false)) Click(node);
         return 0;
       case client::kClose:
-        if (nodes_.at(window).title == client::kErrorTitle) Destroy(window);
+        if (nodes_.at(window).title == client::kErrorTitle) CloseBox(window);
         return 0;
       default:
         return 0;
     }
   }
+  void CloseBox(WindowHandle box) {
+    Destroy(box);
+    if (onBoxClosed) onBoxClosed();
+  }
   void Click(const Node& button) {
     Node& dialog = nodes_.at(button.parent);
     if (dialog.title == client::kErrorTitle) {
-      if (button.id == client::kCloseError) Destroy(button.parent);
+      if (button.id == client::kCloseError) CloseBox(button.parent);
       return;
     }
     if (button.id != client::kConnect || answers.empty()) return;

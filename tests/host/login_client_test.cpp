@@ -236,36 +236,37 @@ TEST(LoginErrorBox, LongTextArrivesCutTo249Bytes) {
   EXPECT_EQ(shown.substr(shown.find(L"パスワード")), L"パスワード" + std::wstring(239, L'a'));
 }
 
-TEST(LoginClientGone, DialogGoneIsASignInOnlyWhileTheClientRuns) {
+// The client's main window is there whenever the client runs: a dialog gone with it is a client that has ended,
+// however long its process takes to end after its windows.
+TEST(LoginClientGone, DialogGoneWithTheMainWindowIsAClientThatEnded) {
   struct Case {
     const char* name;
-    std::function<void(LoginRig&, platform::ProcessId)> answer;
+    double lingers;  // < 0: the process stays
+    bool mainWindowStays;
     std::vector<std::string> tail;
   };
+  const std::vector<std::string> ended = {"message ミルノア|東風荘が終了しました", "LoginAbort idle"};
   const std::vector<Case> cases = {
-      {"process ended", [](LoginRig& rig, platform::ProcessId client) { rig.fake.EndProcess(client); },
-       {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
-      {"windows gone, process ends a moment later",
-       [](LoginRig& rig, platform::ProcessId client) {
-         rig.fake.Destroy(rig.fake.Find("dlg"));
-         rig.fake.Destroy(rig.fake.Find("main"));
-         rig.fake.After(0.3, [&rig, client] { rig.fake.EndProcess(client); });
-       },
-       {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
-      {"windows gone, process stays",
-       [](LoginRig& rig, platform::ProcessId) {
-         rig.fake.Destroy(rig.fake.Find("dlg"));
-         rig.fake.Destroy(rig.fake.Find("main"));
-       },
-       {"dlg.1 up", "LoginComplete idle"}},
+      {"process ended with its windows", 0.0, false, ended},
+      {"process lingers 0.5 s", 0.5, false, ended},
+      {"process lingers 3 s", 3.0, false, ended},
+      {"process stays", -1.0, false, ended},
+      {"main window stays: signed in", -1.0, true, {"dlg.1 up", "LoginComplete idle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
-    rig.fake.answers.push_back([&] { rig.fake.After(0.1, [&] { c.answer(rig, client); }); });
+    rig.fake.answers.push_back([&] {
+      rig.fake.After(0.1, [&] {
+        rig.fake.Destroy(rig.fake.Find("dlg"));
+        if (!c.mainWindowStays) rig.fake.Destroy(rig.fake.Find("main"));
+        if (c.lingers >= 0) rig.fake.After(c.lingers, [&] { rig.fake.EndProcess(client); });
+      });
+    });
     rig.Run();
     EXPECT_THAT(rig.Tail(c.tail.size()), testing::ElementsAreArray(c.tail));
+    EXPECT_LE(rig.fake.Now(), 0.7) << "decided at the end of the pass that found the dialog gone";
   }
 }
 

@@ -14,9 +14,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
-const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
-
 // Actions that reached (or were meant for) the client after the first one that begins with `from`.
 std::vector<std::string> ActionsAfter(const LoginRig& rig, const std::string& from) {
   const std::vector<std::string> actions = rig.fake.Actions();
@@ -153,14 +150,20 @@ TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
 // connect is never pressed, and the user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
+  struct Case {
+    int skipped;  // the messages of the fill before the lost one
+    bool once;    // only that message is lost, the client answers the rest; else it hangs for good
+  };
   // With server 2 the fill is two key messages up per server but one, 2 down, 2 to the ID box, 2 to the password
-  // box, then the press.
-  const int idBox = 2 * (static_cast<int>(client::kServers.size()) - 1) + 2;
-  for (const int skipped : {0, 3, idBox, idBox + 3}) {  // the first key, within the keys, the ID box, the password
-    SCOPED_TRACE(skipped);
+  // box, then the press: the first key, within the keys, the ID box, the password; the key down and up of VK_DOWN
+  // and the ID text with a client that answers again.
+  const int keyDown = 2 * (static_cast<int>(client::kServers.size()) - 1), idBox = keyDown + 2;
+  for (const Case c : {Case{0, false}, Case{3, false}, Case{idBox, false}, Case{idBox + 3, false},
+                       Case{keyDown, true}, Case{keyDown + 1, true}, Case{idBox + 1, true}}) {
+    SCOPED_TRACE(c.skipped);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
-    rig.fake.HangAtNextMessage(client, 60.0, skipped);
+    c.once ? rig.fake.LoseMessage(client, c.skipped) : rig.fake.HangAtNextMessage(client, 60.0, c.skipped);
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
@@ -171,8 +174,23 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
   }
 }
 
+// A stop while the run waits for a dialog that did not take a message to go ends the run at once, silently.
+TEST(LoginLostFill, StopWhileWaitingForTheDialogToGoEndsTheRunAtOnce) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 60.0);  // the first key, lost at 3.2; the wait for the dialog to go follows
+  rig.fake.At(4.0, [&] { rig.engine->Interruption(); });
+  double ended = 0.0;
+  rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
+  EXPECT_THAT(rig.fake.messages, IsEmpty());
+  EXPECT_LE(ended, 4.1);
+}
+
 // The same holds for the give-up press of a retry and for the press of connect that follows it; a dialog that
-// goes away meanwhile is decided as gone.
+// goes away meanwhile is decided as gone: after the error box no press of connect is pending, so the run waits
+// for a new dialog, which does not come.
 TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
   struct Case {
     const char* name;
@@ -184,7 +202,7 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
   const std::vector<Case> cases = {
       {"give-up press lost", 0.65, false, kNoAnswer},
       {"press again lost", 0.85, false, kNoAnswer},
-      {"give-up press lost, dialog on its way out", 0.65, true, "LoginComplete idle"},
+      {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +213,8 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
     rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 60.0); });
     if (c.dialogGoes) rig.fake.At(c.hangAt + 4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
     rig.Run();
-    EXPECT_EQ(rig.Tail(1).front(), c.dialogGoes ? c.end : "LoginAbort idle");
-    if (!c.dialogGoes) EXPECT_THAT(rig.fake.Actions(), Contains(c.end));
+    EXPECT_EQ(rig.Tail(1).front(), "LoginAbort idle");
+    EXPECT_THAT(rig.fake.Actions(), Contains(c.dialogGoes ? kNoDialog : c.end));
     EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.1 up"), 1) << "connect was pressed once";
   }
 }
@@ -319,26 +337,29 @@ TEST(LoginTimeLimit, GivesWayToAFatalBoxAStopAndAGoneDialog) {
   }
 }
 
-// A client that makes its connect dialog anew after an error: each press goes to the dialog found just before it.
-TEST(LoginRebuiltDialog, PressesGoToTheDialogFoundJustBefore) {
+// A client that makes its connect dialog anew after an error: the new dialog is filled before its connect is
+// pressed, and the give-up press goes only to the dialog that holds the attempt.
+TEST(LoginRebuiltDialog, NewDialogIsFilledBeforeItsConnectIsPressed) {
   struct Case {
     const char* name;
     double rebuildAt;  // the box is found at 0.4 and closed at 0.6, the give-up press is at 0.8, the press again at 1.0
     std::vector<std::string> presses;
   };
   const std::vector<Case> cases = {
-      {"before the give-up press", 0.5, {"dlg.1 up", "dlg2.2 up", "dlg2.1 up"}},
+      {"before the give-up press", 0.5, {"dlg.1 up", "dlg2.1 up"}},
       {"before the press again", 0.9, {"dlg.1 up", "dlg.2 up", "dlg2.1 up"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
+    AppSettings.LastHost = 3;
     const auto client = rig.fake.AddClient();
     rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
     rig.fake.answers.push_back([&rig] { rig.fake.After(0.1, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg2")); }); });
-    rig.fake.At(c.rebuildAt, [&rig, client] {
+    platform::WindowHandle rebuilt = platform::WindowHandle::None;
+    rig.fake.At(c.rebuildAt, [&] {
       rig.fake.Destroy(rig.fake.Find("dlg"));
-      rig.fake.AddConnectDialog(client, "dlg2");
+      rebuilt = rig.fake.AddConnectDialog(client, "dlg2");
     });
     rig.Run();
     std::vector<std::string> presses;
@@ -347,6 +368,81 @@ TEST(LoginRebuiltDialog, PressesGoToTheDialogFoundJustBefore) {
     }
     EXPECT_EQ(presses, c.presses);
     EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+    EXPECT_EQ(rig.fake.Selection(rebuilt), 3);
+    EXPECT_EQ(rig.fake.Text(rebuilt, client::kIdBox), L"user01");
+    EXPECT_EQ(rig.fake.Text(rebuilt, client::kPasswordBox), L"秘密pw");
+  }
+}
+
+// A dialog that goes away while no press of its connect is pending (after an error box, after the give-up press)
+// is no sign-in: the run waits for the client's new dialog, as at the start, and fills it in a new attempt.
+TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew) {
+  struct Case {
+    const char* name;
+    bool timeLimit;  // the dialog goes at the time limit's give-up press, else when the error box is closed
+    double comesBack;  // after the old one went; < 0: never
+    double stopAt;     // 0: no stop
+    std::vector<std::string> tail;
+    bool clientEnds = false;  // its main window goes with the dialog
+  };
+  const std::vector<std::string> signedIn = {"dlg2.1 up", "LoginComplete idle"};
+  const std::vector<Case> cases = {
+      {"at once after the box closed", false, 0.0, 0.0, signedIn},
+      {"300 ms after the box closed", false, 0.3, 0.0, signedIn},
+      {"5 s after the box closed", false, 5.0, 0.0, signedIn},
+      {"after the give-up press of the time limit", true, 0.3, 0.0, signedIn},
+      {"never", false, -1.0, 0.0, {kNoDialog, "LoginAbort idle"}},
+      {"stop while waiting for it", false, -1.0, 4.0, {"box.2 up", "LoginAgain running", "LoginAbort idle"}},
+      {"the client ends instead", false, -1.0, 0.0, {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    rig.engine->Timeout(c.timeLimit);
+    rig.engine->TimeoutSecond(1);
+    const auto client = rig.fake.AddClient();
+    platform::WindowHandle rebuilt = platform::WindowHandle::None;
+    double gone = 0.0, filled = 0.0;
+    const auto rebuild = [&] {
+      rig.fake.Destroy(rig.fake.Find("dlg"));
+      if (c.clientEnds) rig.fake.Destroy(rig.fake.Find("main"));
+      gone = rig.fake.Now();
+      if (c.comesBack < 0) return;
+      const auto make = [&] { rebuilt = rig.fake.AddConnectDialog(client, "dlg2"); };
+      c.comesBack == 0.0 ? make() : rig.fake.After(c.comesBack, make);
+    };
+    if (c.timeLimit) {
+      rig.fake.answers.push_back([] {});
+      rig.fake.At(1.45, rebuild);  // just after the give-up press of the limit, made at 1.4
+    } else {
+      rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+      rig.fake.onBoxClosed = rebuild;
+    }
+    rig.fake.answers.push_back([&] {
+      filled = rig.fake.Now();
+      rig.fake.After(0.1, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg2")); });
+    });
+    if (c.stopAt > 0) rig.fake.At(c.stopAt, [&] { rig.engine->Interruption(); });
+    double ended = 0.0;
+    rig.owner.onComplete = rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+    rig.Run();
+    EXPECT_THAT(rig.Tail(c.tail.size()), ElementsAreArray(c.tail));
+    const std::vector<std::string> actions = rig.fake.Actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "dlg.1 up"), 1) << "the old dialog's connect, once";
+    EXPECT_EQ(std::count(rig.owner.events.begin(), rig.owner.events.end(), "LoginAgain"), 1)
+        << "the new dialog's attempt is no retry";
+    if (rebuilt != platform::WindowHandle::None) {
+      EXPECT_EQ(std::count(actions.begin(), actions.end(), "dlg2.1 up"), 1);
+      EXPECT_EQ(rig.fake.Selection(rebuilt), 1);
+      EXPECT_EQ(rig.fake.Text(rebuilt, client::kPasswordBox), L"秘密pw");
+      EXPECT_LE(filled - (gone + c.comesBack), 0.3) << "filled within a pass of its coming";
+    } else if (c.stopAt > 0) {
+      EXPECT_LE(ended - c.stopAt, 0.1);
+    } else if (c.clientEnds) {
+      EXPECT_LE(ended - gone, 0.5);
+    } else {
+      EXPECT_NEAR(ended - gone, 30.0, 0.5);
+    }
   }
 }
 

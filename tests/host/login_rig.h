@@ -16,6 +16,10 @@
 // The head of the engine's fatal message in the trace; the client's text follows.
 inline const std::string kFatalHead =
     "message 「ミルノア」|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n";
+// The engine's other closing messages in the trace.
+inline const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
+inline const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
+inline const std::string kNoDialog = "message ミルノア|東風荘の接続画面が見つかりませんでした";
 
 // The fill of the connect dialog "dlg" as the trace shows it, ending with the press of connect: up from the last
 // entry to the first, then down to the chosen one.

@@ -86,11 +86,11 @@ TEST(LoginRun, EndsAsTheSummarySays) {
          rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
        },
        {"dlg.1 up", "LoginComplete idle"}},
-      {"connect dialog without main window", [](LoginRig& rig) {
+      {"connect dialog without main window: filled, then gone with no client left", [](LoginRig& rig) {
          rig.fake.AddConnectDialog(rig.fake.AddProcess(L"C:\\MJ\\mj.exe"));
          rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
        },
-       {"dlg.1 up", "LoginComplete idle"}},
+       {"dlg.1 up", "message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

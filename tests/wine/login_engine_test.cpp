@@ -332,4 +332,108 @@ TEST_F(LoginEngine, LongJapaneseErrorTextArrivesCutAtAWholeCharacter) {
   EXPECT_TRUE(seen[0].ends_with(L"\r\n\r\n" + text.substr(0, 124))) << "124 characters are 248 bytes";
 }
 
+// A client minimized during an attempt that hangs: its dialog is hidden, and still given up at the time limit.
+TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
+  const auto client = StandinProcess::Start("minimize 600\npress pending\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  engine->Timeout(true);
+  engine->TimeoutSecond(1);
+  bool hiddenAtTheLimit = false;
+  const ThreadTimer look(1100, [&] { hiddenAtTheLimit = !IsWindowVisible(client->ConnectDialog()); });
+  const ThreadTimer bound(8000, [this] { engine->Interruption(); });  // a run that sits on the hidden dialog
+
+  engine->Login();
+
+  EXPECT_TRUE(hiddenAtTheLimit);
+  EXPECT_THAT(owner.events, ElementsAre("LoginTimeout running", "LoginAgain running", "LoginComplete idle"));
+  EXPECT_THAT(client->Log(), Contains("attempt given-up"));
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
+}
+
+// A dialog hidden while its client is not minimized is on its way out (a sign-in the client takes its time to
+// show): the time limit passes meanwhile and does not give it up.
+TEST_F(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
+  const auto client = StandinProcess::Start("answer-delay 300\npress leave 2500\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  engine->Timeout(true);
+  engine->TimeoutSecond(1);
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(client->Log(), Contains("dialog hidden"));
+  EXPECT_EQ(client->Folder().CountInLog("click 2"), 0u);
+}
+
+// The client the run starts is minimized before its dialog can be filled: the hidden dialog is filled all the same.
+TEST_F(LoginEngine, StartedClientThatIsMinimizedIsFilledAndSignsIn) {
+  const StandinFolder folder("minimize 0\npress success\n");
+  ASSERT_TRUE(folder.Ok());
+  const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+  ASSERT_TRUE(entry.Ok());
+  const ULONGLONG started = GetTickCount64();
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  const std::vector<std::string> log = folder.Log();
+  EXPECT_THAT(log, Contains("minimized"));
+  EXPECT_THAT(log, Contains("replacesel 101 0 秘密pw"));
+  EXPECT_EQ(LastServer(log), "server 2");
+  EXPECT_THAT(log, Contains("signed-in"));
+  EXPECT_LT(GetTickCount64() - started, 10000u);
+}
+
+// A client closed instead of signing in whose process goes on a while after its windows: never a sign-in.
+TEST_F(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
+  size_t shown = 0;
+  for (const char* linger : {"500", "3000"}) {
+    SCOPED_TRACE(linger);
+    const auto client = StandinProcess::Start(std::string("press close\nlinger ") + linger + "\n");
+    ASSERT_TRUE(client && client->ConnectDialog());
+    RecordingOwner run{*engine};
+
+    engine->Login();
+
+    EXPECT_THAT(run.events, ElementsAre("LoginAbort idle"));
+    const std::vector<std::wstring> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), ++shown);
+    EXPECT_EQ(seen.back(), L"ミルノア|東風荘が終了しました");
+    EXPECT_THAT(client->Log(), Contains("closing"));
+    if (std::string_view(linger) == "3000") {
+      EXPECT_EQ(client->WaitForExit(0), STILL_ACTIVE) << "decided while the process lingered";
+    }
+  }
+}
+
+// A client that throws its dialog away when its error box closes and makes a new one, at once or 300 ms later:
+// the new dialog gets the whole fill and one press of connect, then the sign-in.
+TEST_F(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
+  for (const char* rebuild : {"0", "300"}) {
+    SCOPED_TRACE(rebuild);
+    const auto client =
+        StandinProcess::Start(std::string("rebuild ") + rebuild + "\nserver 1\npress error 満員で接続できません\npress success\n");
+    ASSERT_TRUE(client && client->ConnectDialog());
+    RecordingOwner run{*engine};
+    engine->Password(L"秘密pw");  // each run wipes its copy at its end
+
+    engine->Login();
+
+    EXPECT_THAT(run.events, ElementsAre("LoginAgain running", "LoginComplete idle"));
+    EXPECT_THAT(boxes.Seen(), IsEmpty());
+    const std::vector<std::string> log = client->Log();
+    const auto rebuilt = std::find(log.begin(), log.end(), "dialog destroyed");
+    ASSERT_NE(rebuilt, log.end());
+    const std::vector<std::string> after(rebuilt, log.end());
+    EXPECT_THAT(after, Contains("dialog shown"));
+    EXPECT_THAT(after, Contains("replacesel 100 0 user01"));
+    EXPECT_THAT(after, Contains("replacesel 101 0 秘密pw"));
+    EXPECT_EQ(LastServer(after), "server 2");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "click 1"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "click 1"), 2);
+    EXPECT_THAT(after, Contains("signed-in"));
+  }
+}
+
 }  // namespace

@@ -57,6 +57,23 @@ TEST(LoginPlatform, FindsTopWindowsWithTheProgramEachBelongsTo) {
   EXPECT_EQ(windows.DialogItem(WindowHandle::None, 1026), WindowHandle::None);
 }
 
+// Windows hides the dialog of a minimized client (the stand-in does it itself, as Wine does not); the platform
+// tells that hidden dialog from one on its way out by its owner.
+TEST(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
+  const auto client = StandinProcess::Start("minimize 0\n");
+  ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("minimized"));
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  const WindowHandle dialog = Handle(client->ConnectDialog());
+  EXPECT_FALSE(windows.IsVisible(dialog));
+  EXPECT_TRUE(windows.OwnerMinimized(dialog));
+
+  ShowWindowAsync(client->MainWindow(), SW_RESTORE);
+  ASSERT_TRUE(client->WaitForLog("restored"));
+  EXPECT_TRUE(standin_test::WaitUntil([&] { return windows.IsVisible(dialog); }, standin_test::kWaitMs));
+  EXPECT_FALSE(windows.OwnerMinimized(dialog));
+  EXPECT_FALSE(windows.OwnerMinimized(Handle(client->MainWindow()))) << "a window without an owner";
+}
+
 TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   const auto client = StandinProcess::Start("press hang 8\n");
   ASSERT_TRUE(client);
