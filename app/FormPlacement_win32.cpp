@@ -1,8 +1,8 @@
 #include "app/FormPlacement.h"
 
 void KeepOnScreen(platform::Form& form) {
-  const ScreenCorrection to =
-      KeepOnScreenCorrection(form.Left(), form.Top(), form.Width(), form.Height(), form.Screen());
+  const ScreenCorrection to = KeepOnScreenCorrection(form.Left(), form.Top(), form.Width(), form.Height(),
+                                                     form.Screen());
   if (to.left || to.top) form.Move(to.left.value_or(form.Left()), to.top.value_or(form.Top()));
 }
 

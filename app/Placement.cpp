@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std::int32_t width,
-                            std::int32_t height, const ScreenArea& screen) {
+Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std::int32_t width, std::int32_t height,
+                            const ScreenArea& screen) {
   if (savedLeft == 0 && savedTop == 0) return {(screen.width - width) / 2, (screen.height - height) / 2};
   savedLeft = std::max(savedLeft, 0);
   savedTop = std::max(savedTop, 0);
@@ -13,8 +13,8 @@ Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std
           screen.height - height >= savedTop ? savedTop : screen.height - height + screen.caption};
 }
 
-ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std::int32_t width,
-                                        std::int32_t height, const ScreenArea& screen) {
+ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                                        const ScreenArea& screen) {
   ScreenCorrection correction;
   if (screen.width - width < std::max(left, 0)) correction.left = screen.width - width;
   if (screen.height - height < std::max(top, 0)) correction.top = screen.height - height + screen.caption;

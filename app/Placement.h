@@ -16,8 +16,8 @@ struct Position {
 
 // The main window's start position from the saved left and top edge (both 0: none saved, the window is
 // centred). A negative saved edge is corrected to 0 in place, so the correction reaches the settings.
-Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std::int32_t width,
-                            std::int32_t height, const ScreenArea& screen);
+Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std::int32_t width, std::int32_t height,
+                            const ScreenArea& screen);
 
 // The edges a window must be moved to when its right or bottom edge lies beyond the screen; a window past
 // the left or top edge stays.
@@ -25,8 +25,8 @@ struct ScreenCorrection {
   std::optional<std::int32_t> left, top;
   bool operator==(const ScreenCorrection&) const = default;
 };
-ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std::int32_t width,
-                                        std::int32_t height, const ScreenArea& screen);
+ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                                        const ScreenArea& screen);
 
 // A dialog opens one caption height to the right of and below its owner's top-left corner.
 Position DialogOpeningPosition(std::int32_t ownerLeft, std::int32_t ownerTop, std::int32_t caption);

@@ -14,8 +14,8 @@ ULONGLONG Ticks(const FILETIME& time) { return static_cast<ULONGLONG>(time.dwHig
 double MillisecondsSinceProcessCreation() {
   // The plain system time moves in 15.6 ms steps on Windows; the precise one exists from Windows 8 on.
   using PreciseTimeFunction = void(WINAPI*)(LPFILETIME);
-  static const auto precise = reinterpret_cast<PreciseTimeFunction>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  static const auto precise = reinterpret_cast<PreciseTimeFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
   FILETIME now, created, exited, kernel, user;
   if (precise) {
     precise(&now);

@@ -79,7 +79,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   std::int32_t AttemptCount = 0;
   bool blnExitPending = false;
   std::optional<platform::TrayIcon> TrayIconData;  // from AddTrayIcon on
-  bool blnCloseAfterStartUp = false;  // a close request came while the start-up was still running
-  bool blnSessionEnded = false;       // saved for the end of the session: no second save while Windows ends us
-  bool blnNotSavedTold = false;       // the user knows that this run's settings cannot be saved
+  bool blnCloseAfterStartUp = false;               // a close request came while the start-up was still running
+  bool blnSessionEnded = false;  // saved for the end of the session: no second save while Windows ends us
+  bool blnNotSavedTold = false;  // the user knows that this run's settings cannot be saved
 };

@@ -213,8 +213,8 @@ void frmMain::RefreshStartupEntry() {
 }
 
 void frmMain::Form_KeyUp(int keyCode, int shift) {
-  switch (KeyUpCommand(keyCode, shift & platform::kShiftMask, shift & platform::kCtrlMask,
-                       shift & platform::kAltMask)) {
+  switch (
+      KeyUpCommand(keyCode, shift & platform::kShiftMask, shift & platform::kCtrlMask, shift & platform::kAltMask)) {
     case KeyCommand::Connect:
       mnuConnect_Click();
       break;
@@ -302,8 +302,8 @@ void frmMain::Form_Unload(bool& cancel) {
   cancel = true;
   lblStatus.Visible(true);
   lblStatus.Caption(L"終了待機中...");
-  for (platform::Control* control : std::initializer_list<platform::Control*>{&cboHost, &cboUser, &cmdOption,
-                                                                               &cmdStart, &cmdExit}) {
+  for (platform::Control* control :
+       std::initializer_list<platform::Control*>{&cboHost, &cboUser, &cmdOption, &cmdStart, &cmdExit}) {
     control->Enabled(false);
   }
   for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion, &mnuStartup}) {

@@ -7,8 +7,7 @@
 #include "platform/AnsiCode.h"
 
 // The 62 characters an ID or a password may hold.
-inline constexpr std::wstring_view kAccountKeys =
-    L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::wstring_view kAccountKeys = L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr std::wstring_view kDigitKeys = L"0123456789";
 
 // The typed character's code as the filter takes it: its code in the ANSI code page (negative for every

@@ -30,14 +30,14 @@ inline constexpr int kErrorText = 65535;
 inline constexpr int kCloseError = 2;
 inline constexpr std::size_t kErrorTextBytes = 250;
 
-inline constexpr std::uint32_t kKeyDown = 0x0100;    // WM_KEYDOWN
-inline constexpr std::uint32_t kKeyUp = 0x0101;      // WM_KEYUP
-inline constexpr std::uint32_t kButtonDown = 0x0201; // WM_LBUTTONDOWN
-inline constexpr std::uint32_t kButtonUp = 0x0202;   // WM_LBUTTONUP
-inline constexpr std::uint32_t kSetSel = 0x00B1;     // EM_SETSEL
-inline constexpr std::uint32_t kReplaceSel = 0x00C2; // EM_REPLACESEL
-inline constexpr std::uint32_t kGetText = 0x000D;    // WM_GETTEXT
-inline constexpr std::uint32_t kClose = 0x0010;      // WM_CLOSE
+inline constexpr std::uint32_t kKeyDown = 0x0100;     // WM_KEYDOWN
+inline constexpr std::uint32_t kKeyUp = 0x0101;       // WM_KEYUP
+inline constexpr std::uint32_t kButtonDown = 0x0201;  // WM_LBUTTONDOWN
+inline constexpr std::uint32_t kButtonUp = 0x0202;    // WM_LBUTTONUP
+inline constexpr std::uint32_t kSetSel = 0x00B1;      // EM_SETSEL
+inline constexpr std::uint32_t kReplaceSel = 0x00C2;  // EM_REPLACESEL
+inline constexpr std::uint32_t kGetText = 0x000D;     // WM_GETTEXT
+inline constexpr std::uint32_t kClose = 0x0010;       // WM_CLOSE
 inline constexpr std::uintptr_t kVkUp = 0x26;
 inline constexpr std::uintptr_t kVkDown = 0x28;
 

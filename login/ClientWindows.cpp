@@ -41,9 +41,7 @@ platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow(clie
 
 platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow(client::kErrorTitle); }
 
-bool clsLogin::ClientMainWindowShown() {
-  return FindClientWindow(client::kMainClass, {}).has_value();
-}
+bool clsLogin::ClientMainWindowShown() { return FindClientWindow(client::kMainClass, {}).has_value(); }
 
 bool clsLogin::RunClientHasMainWindow() {
   for (const platform::TopWindow& window : platform_.FindTopWindows(client::kMainClass, {})) {

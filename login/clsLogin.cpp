@@ -161,8 +161,8 @@ bool clsLogin::Retry(bool timeLimit) {
 // on its way out and is decided as gone by the pass.
 bool clsLogin::EndsOnLostSend(bool arrived) {
   if (arrived || !run_.blnUnanswered) return false;
-  const bool gone =
-      WaitFor(pace::kLostSendSeconds, [this] { return FindConnectDialog() == platform::WindowHandle::None; });
+  const bool gone = WaitFor(pace::kLostSendSeconds,
+                            [this] { return FindConnectDialog() == platform::WindowHandle::None; });
   if (gone) return false;
   if (!blnStop) run_.blnNoAnswer = true;
   return true;
@@ -189,9 +189,9 @@ void clsLogin::End() {
   InProcess(false);
   switch (outcome) {
     case Outcome::Fatal:
-      platform_.ShowMessage(L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
-                            platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error,
-                            platform::MessageScope::System);
+      platform_.ShowMessage(
+          L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
+          platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error, platform::MessageScope::System);
       break;
     case Outcome::Denied:
       ShowError(kClientElevated);

@@ -64,10 +64,10 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
     bool blnFatal = false;
-    bool blnDenied = false;    // the system refused a message to the client, which runs with higher rights
-    bool blnNoAnswer = false;  // a press, the fill or an error box's read or close was lost: the attempt is unknown
-    bool blnNoDialog = false;  // no connect dialog that can be filled came within the bound
-    bool blnCutOff = false;    // a send was abandoned on a stop: nothing more goes to the client
+    bool blnDenied = false;      // the system refused a message to the client, which runs with higher rights
+    bool blnNoAnswer = false;    // a press, the fill or an error box's read or close was lost: the attempt is unknown
+    bool blnNoDialog = false;    // no connect dialog that can be filled came within the bound
+    bool blnCutOff = false;      // a send was abandoned on a stop: nothing more goes to the client
     bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
@@ -109,13 +109,13 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   void CloseErrorBox(platform::WindowHandle box);
   void ReadErrorBox();
   std::wstring ReadErrorText(platform::WindowHandle box);
-  std::optional<std::intptr_t> SendToClient(platform::WindowHandle window, std::uint32_t message,
-                                           std::uintptr_t wParam, std::intptr_t lParam);
+  std::optional<std::intptr_t> SendToClient(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam);
 
   // Locating and starting the client (ClientLocation.cpp)
   bool FindClientPath();
-  RegistryValue ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey,
-                                  std::wstring_view ValueName, const RegistryValue& DefaultValue);
+  RegistryValue ReadRegistryValue(platform::RegistryRoot RootKey, std::wstring_view SubKey, std::wstring_view ValueName,
+                                  const RegistryValue& DefaultValue);
   bool StartClient();
 
   platform::LoginPlatform& platform_;

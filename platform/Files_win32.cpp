@@ -60,7 +60,8 @@ struct PrivateAccess {
       entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i].data());
     }
     PACL raw = nullptr;
-    if (SetEntriesInAclW(static_cast<ULONG>(std::size(entries)), entries, nullptr, &raw) == ERROR_SUCCESS) acl.reset(raw);
+    if (SetEntriesInAclW(static_cast<ULONG>(std::size(entries)), entries, nullptr, &raw) == ERROR_SUCCESS)
+      acl.reset(raw);
   }
 };
 
@@ -69,8 +70,8 @@ struct PrivateAccess {
 bool MakePrivate(HANDLE file) {
   const PrivateAccess access;
   return access.acl &&
-         SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                         nullptr, nullptr, access.acl.get(), nullptr) == ERROR_SUCCESS;
+         SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                         nullptr, access.acl.get(), nullptr) == ERROR_SUCCESS;
 }
 
 bool OwnedByCurrentUser(HANDLE file) {

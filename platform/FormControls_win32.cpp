@@ -131,8 +131,7 @@ int TextBox::SelectedLength() const {
 }
 
 // Typed and composed characters and pastes pass the box's handlers before the edit control sees them.
-static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data) {
+static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
   auto& box = *reinterpret_cast<TextBox*>(data);
   switch (message) {
     case WM_CHAR:

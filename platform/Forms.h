@@ -222,7 +222,7 @@ class MenuItem {
   friend class Form;
   void Apply() const;
 
-  HMENU__* menu_ = nullptr;  // the menu that holds the item while its form is loaded
+  HMENU__* menu_ = nullptr;     // the menu that holds the item while its form is loaded
   NativeWindow bar_ = nullptr;  // the form whose menu bar holds the item
   int id_ = 0;
   std::wstring caption_, shortcut_;
@@ -244,22 +244,22 @@ class PopupMenu {
 
 // Options of a control in the table.
 enum ControlOption : unsigned {
-  kHidden = 1 << 0,    // not visible at start
-  kDefault = 1 << 1,   // the default button: Enter presses it
-  kCancel = 1 << 2,    // the cancel button: Esc presses it
-  kPassword = 1 << 3,  // every character shown as "*"
-  kBorder = 1 << 4,    // a thin single-line border (labels)
-  kAutoSize = 1 << 5,  // a label grows and shrinks with its text
+  kHidden = 1 << 0,         // not visible at start
+  kDefault = 1 << 1,        // the default button: Enter presses it
+  kCancel = 1 << 2,         // the cancel button: Esc presses it
+  kPassword = 1 << 3,       // every character shown as "*"
+  kBorder = 1 << 4,         // a thin single-line border (labels)
+  kAutoSize = 1 << 5,       // a label grows and shrinks with its text
   kNoInputMethod = 1 << 6,  // text boxes: no input method, for boxes that take only what the keyboard types
 };
 
 struct ControlPlace {
   Control& control;
   std::wstring_view caption;
-  TwipsRect place;          // relative to the form's client area, or to `frame`
-  unsigned options = 0;     // ControlOption bits
-  Frame* frame = nullptr;   // the frame the control is drawn in
-  int maxLength = 0;        // text boxes: most characters the user can type (0: no limit)
+  TwipsRect place;         // relative to the form's client area, or to `frame`
+  unsigned options = 0;    // ControlOption bits
+  Frame* frame = nullptr;  // the frame the control is drawn in
+  int maxLength = 0;       // text boxes: most characters the user can type (0: no limit)
 };
 
 // An entry of a menu; no item makes a separator.
@@ -276,7 +276,7 @@ struct PopupPlace {
 
 // Options of a form.
 enum FormOption : unsigned {
-  kFixedDialog = 1 << 0,      // dialog frame without icon (otherwise a fixed single frame)
+  kFixedDialog = 1 << 0,  // dialog frame without icon (otherwise a fixed single frame)
   kMinButton = 1 << 1,
   kKeyPreview = 1 << 2,       // Form_KeyUp sees key releases in every control first
   kNoTaskbarButton = 1 << 3,  // an unowned form gets a hidden owner, so no taskbar button
@@ -285,8 +285,8 @@ enum FormOption : unsigned {
 
 struct FormLayout {
   std::wstring_view caption;
-  int width = 0, height = 0;  // client area, twips
-  unsigned options = 0;       // FormOption bits
+  int width = 0, height = 0;           // client area, twips
+  unsigned options = 0;                // FormOption bits
   std::vector<ControlPlace> controls;  // in tab order
   std::vector<MenuPlace> menuBar;
   std::vector<PopupPlace> popups;

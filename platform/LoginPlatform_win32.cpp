@@ -153,7 +153,9 @@ class ClientLink {
     DWORD error = ERROR_SUCCESS;
   };
 
-  ClientLink() { std::thread([this] { Work(); }).detach(); }
+  ClientLink() {
+    std::thread([this] { Work(); }).detach();
+  }
 
   void Work() {
     for (;;) {

@@ -91,7 +91,8 @@ struct ShellLink {
 // The Startup folder's path; `create` makes it when it is missing. Empty when there is none.
 std::wstring StartupFolder(const Ole& ole, bool create) {
   PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(kStartupFolder, create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0u, nullptr, &path);
+  const HRESULT result = SHGetKnownFolderPath(kStartupFolder, create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0u, nullptr,
+                                              &path);
   std::wstring folder = SUCCEEDED(result) && path ? path : L"";
   ole.taskMemFree(path);
   return folder;

@@ -39,9 +39,7 @@ bool AnsiTextFile::Fill() {
   return got > 0;
 }
 
-bool AnsiTextFile::AtEndOfLine() {
-  return !Fill() || buffer_[position_] == '\r' || buffer_[position_] == '\n';
-}
+bool AnsiTextFile::AtEndOfLine() { return !Fill() || buffer_[position_] == '\r' || buffer_[position_] == '\n'; }
 
 std::optional<std::wstring> AnsiTextFile::ReadLine(size_t maxBytes) {
   // CR and LF are never the trail byte of a Shift_JIS character, so the bytes can be split before conversion.

@@ -80,8 +80,7 @@ std::wstring Widen(const std::string& utf32) {
 std::string ToAnsi(std::wstring_view text) {
   if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
-  ToCp932().Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?",
-                out);
+  ToCp932().Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?", out);
   return out;
 }
 

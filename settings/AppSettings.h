@@ -43,9 +43,9 @@ struct AppSettingsRecord {
   std::wstring IDKeys;
   std::wstring PasswordKeys;
   std::wstring AllowedKeys;
-  std::wstring ClientPath;     // found in the registry at run time; never saved
-  std::int32_t WindowX = 0;    // main window's left edge at its last close, twips
-  std::int32_t WindowY = 0;    // main window's top edge at its last close, twips
+  std::wstring ClientPath;   // found in the registry at run time; never saved
+  std::int32_t WindowX = 0;  // main window's left edge at its last close, twips
+  std::int32_t WindowY = 0;  // main window's top edge at its last close, twips
 
   friend bool operator==(const AppSettingsRecord&, const AppSettingsRecord&) = default;
 };

@@ -13,8 +13,8 @@ Conversion MigrateOldConfig() {
   if (!platform::FileExists(old_file)) return Conversion::None;
   // Announcing a conversion that cannot happen would only repeat at every start.
   if (platform::AnsiTextFile(old_file, kMaxOldConfigBytes).TooLong()) return Conversion::None;
-  platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...", kApplicationTitle,
-                        platform::MessageIcon::None);
+  platform::ShowMessage(L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...",
+                        kApplicationTitle, platform::MessageIcon::None);
   return ImportOldConfig();
 }
 

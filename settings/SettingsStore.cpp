@@ -28,5 +28,6 @@ std::vector<int> KeepOutLongPasswords(AppSettingsRecord& record) {
 std::wstring PasswordsKeptOutMessage(const std::vector<int>& accounts) {
   std::wstring numbers;
   for (const int n : accounts) numbers += (numbers.empty() ? L"" : L"、") + std::to_wstring(n);
-  return L"ユーザー " + numbers + L" のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。";
+  return L"ユーザー " + numbers +
+         L" のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。";
 }

@@ -115,5 +115,5 @@ bool SaveConfig() {
   if (!file) return false;
   // Spelled as the profile functions see it, so that the working copy beside it is spelled exactly too.
   return platform::RewritePrivateFile(platform::FromAnsi(*file),
-                               [](const std::wstring& target) { return WriteAll(platform::ToAnsi(target)); });
+                                      [](const std::wstring& target) { return WriteAll(platform::ToAnsi(target)); });
 }

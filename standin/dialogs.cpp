@@ -64,8 +64,8 @@ void ConnectDialog::OnInitDialog(HWND hwnd) {
   }
   SendMessageA(list, CB_SETCURSEL, server_, 0);
   for (const int id : {kServerList, kUserId, kPassword, kConnect, kGiveUp}) {
-    taps_.push_back(
-        std::make_unique<ControlTap>(GetDlgItem(hwnd, id), "", log_, [this, id](UINT message) { StallAt(id, message); }));
+    taps_.push_back(std::make_unique<ControlTap>(GetDlgItem(hwnd, id), "", log_,
+                                                 [this, id](UINT message) { StallAt(id, message); }));
   }
 }
 

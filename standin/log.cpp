@@ -26,7 +26,7 @@ std::string AnsiToUtf8(std::string_view ansi) { return ToUtf8(platform::FromAnsi
 
 std::string ReadWholeFile(const std::wstring& path) {
   const platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string content;
   char buffer[4096];
   DWORD read = 0;
@@ -39,8 +39,8 @@ std::string ReadWholeFile(const std::wstring& path) {
 // Appending and sharing everything: a test reads the file while the stand-in writes, and a second stand-in
 // started from the same folder writes into the same log.
 Log::Log(const std::wstring& path)
-    : file_(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    : file_(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
 
 void Log::Write(std::string_view line) const {
   if (!file_) return;

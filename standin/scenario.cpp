@@ -89,11 +89,16 @@ std::optional<Answer> ParsePress(std::string_view rest) {
     return slow;
   }
   if (!OnlyBlanks(rest)) return std::nullopt;
-  if (kind == "success") answer.kind = AnswerKind::Success;
-  else if (kind == "pending") answer.kind = AnswerKind::Pending;
-  else if (kind == "exit") answer.kind = AnswerKind::Exit;
-  else if (kind == "close") answer.kind = AnswerKind::Close;
-  else return std::nullopt;
+  if (kind == "success")
+    answer.kind = AnswerKind::Success;
+  else if (kind == "pending")
+    answer.kind = AnswerKind::Pending;
+  else if (kind == "exit")
+    answer.kind = AnswerKind::Exit;
+  else if (kind == "close")
+    answer.kind = AnswerKind::Close;
+  else
+    return std::nullopt;
   return answer;
 }
 
@@ -184,15 +189,24 @@ Scenario ParseScenario(std::string_view utf8) {
 
 const char* AnswerName(AnswerKind kind) {
   switch (kind) {
-    case AnswerKind::Error: return "error";
-    case AnswerKind::MsgBox: return "msgbox";
-    case AnswerKind::LateText: return "late-text";
-    case AnswerKind::Success: return "success";
-    case AnswerKind::Pending: return "pending";
-    case AnswerKind::Hang: return "hang";
-    case AnswerKind::Exit: return "exit";
-    case AnswerKind::Close: return "close";
-    case AnswerKind::Leave: return "leave";
+    case AnswerKind::Error:
+      return "error";
+    case AnswerKind::MsgBox:
+      return "msgbox";
+    case AnswerKind::LateText:
+      return "late-text";
+    case AnswerKind::Success:
+      return "success";
+    case AnswerKind::Pending:
+      return "pending";
+    case AnswerKind::Hang:
+      return "hang";
+    case AnswerKind::Exit:
+      return "exit";
+    case AnswerKind::Close:
+      return "close";
+    case AnswerKind::Leave:
+      return "leave";
   }
   return "pending";
 }

@@ -14,9 +14,9 @@ enum class AnswerKind { Error, MsgBox, LateText, Success, Pending, Hang, Exit, C
 // The client's answer to one press of connect.
 struct Answer {
   AnswerKind kind = AnswerKind::Pending;
-  unsigned ms = 0;    // late-text: when the text appears; hang: how long the press handler blocks; leave: the
-                      // time from hiding the dialog to destroying it
-  std::wstring text;  // error, msgbox, late-text
+  unsigned ms = 0;      // late-text: when the text appears; hang: how long the press handler blocks; leave: the
+                        // time from hiding the dialog to destroying it
+  std::wstring text;    // error, msgbox, late-text
   unsigned slowMs = 0;  // the press handler blocks this long before it answers (a network connect inside it)
 };
 
@@ -35,9 +35,9 @@ struct Scenario {
   unsigned server = 0;  // selection of the server list when the connect dialog opens
   std::vector<std::wstring> startErrors;
   std::optional<unsigned> minimizeMs, restoreMs;  // from the start
-  std::optional<unsigned> rebuildMs;  // from the close of an error box to the new connect dialog
-  unsigned lingerMs = 0;              // the process stays this long after its windows have gone
-  std::deque<Answer> presses;         // consumed one per press of connect
+  std::optional<unsigned> rebuildMs;              // from the close of an error box to the new connect dialog
+  unsigned lingerMs = 0;                          // the process stays this long after its windows have gone
+  std::deque<Answer> presses;                     // consumed one per press of connect
   std::vector<Stall> stalls;
   std::vector<std::string> rejected;  // lines that were not understood, as written
 };

@@ -11,21 +11,21 @@ void UniqueWindow::Reset(HWND hwnd) {
 
 DialogTemplate::DialogTemplate(std::wstring_view title, short cx, short cy) {
   Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
-  Dword(0);                      // extended style
-  words_.push_back(0);           // number of controls, counted by Add
-  words_.push_back(0);           // x
-  words_.push_back(0);           // y
+  Dword(0);             // extended style
+  words_.push_back(0);  // number of controls, counted by Add
+  words_.push_back(0);  // x
+  words_.push_back(0);  // y
   words_.push_back(static_cast<WORD>(cx));
   words_.push_back(static_cast<WORD>(cy));
-  words_.push_back(0);           // no menu
-  words_.push_back(0);           // the dialog class
+  words_.push_back(0);  // no menu
+  words_.push_back(0);  // the dialog class
   String(title);
   words_.push_back(9);
   String(L"MS UI Gothic");
 }
 
-void DialogTemplate::Add(WORD id, ControlClass type, std::wstring_view text, DWORD style, short x, short y,
-                         short cx, short cy) {
+void DialogTemplate::Add(WORD id, ControlClass type, std::wstring_view text, DWORD style, short x, short y, short cx,
+                         short cy) {
   if (words_.size() % 2) words_.push_back(0);  // each control starts on a DWORD boundary
   Dword(WS_CHILD | WS_VISIBLE | style);
   Dword(0);
@@ -52,12 +52,18 @@ namespace {
 
 std::string KeyName(WPARAM key) {
   switch (key) {
-    case VK_UP: return "VK_UP";
-    case VK_DOWN: return "VK_DOWN";
-    case VK_RETURN: return "VK_RETURN";
-    case VK_ESCAPE: return "VK_ESCAPE";
-    case VK_TAB: return "VK_TAB";
-    case VK_SPACE: return "VK_SPACE";
+    case VK_UP:
+      return "VK_UP";
+    case VK_DOWN:
+      return "VK_DOWN";
+    case VK_RETURN:
+      return "VK_RETURN";
+    case VK_ESCAPE:
+      return "VK_ESCAPE";
+    case VK_TAB:
+      return "VK_TAB";
+    case VK_SPACE:
+      return "VK_SPACE";
   }
   char hex[16];
   std::snprintf(hex, sizeof(hex), "0x%02X", static_cast<unsigned>(key));

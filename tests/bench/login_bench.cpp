@@ -191,11 +191,12 @@ void Report(const char* name, const std::vector<RunFigure>& figures) {
     over.push_back((figure.elapsedMs - figure.pausedMs) / figure.pausedMs * 100.0);
     sending.push_back(figure.sendingMs);
   }
-  std::printf("%s: %zu runs ending %s; fixed pauses %.0f ms; took median %.1f ms, max %.1f ms; "
-              "over the pauses median %.1f%%, max %.1f%%; of that, the client handling messages median %.1f ms\n",
-              name, figures.size(), figures.front().events.back().c_str(), figures.front().pausedMs, Median(elapsed),
-              *std::max_element(elapsed.begin(), elapsed.end()), Median(over),
-              *std::max_element(over.begin(), over.end()), Median(sending));
+  std::printf(
+      "%s: %zu runs ending %s; fixed pauses %.0f ms; took median %.1f ms, max %.1f ms; "
+      "over the pauses median %.1f%%, max %.1f%%; of that, the client handling messages median %.1f ms\n",
+      name, figures.size(), figures.front().events.back().c_str(), figures.front().pausedMs, Median(elapsed),
+      *std::max_element(elapsed.begin(), elapsed.end()), Median(over), *std::max_element(over.begin(), over.end()),
+      Median(sending));
 }
 
 void ReportAnswers(const char* name, std::vector<double> answers) {
@@ -274,8 +275,8 @@ HWND MakeWindow() {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"MirunoaBenchTarget";
   RegisterClassW(&windowClass);
-  return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         windowClass.hInstance, nullptr);
+  return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                         nullptr);
 }
 
 }  // namespace
@@ -289,8 +290,8 @@ int main() {
               pace::kPassSeconds * 1000, pace::kBeforeErrorReadSeconds * 1000, pace::kBeforeGiveUpSeconds * 1000);
 
   Report("(a) sign-in at once", Runs(platform, window, "answer-delay 0\npress success\n", 10, nullptr));
-  Report("(b) one retry", Runs(platform, window, "answer-delay 0\npress error 満員で接続できません\npress success\n", 5,
-                               &retrying));
+  Report("(b) one retry",
+         Runs(platform, window, "answer-delay 0\npress error 満員で接続できません\npress success\n", 5, &retrying));
   {
     const auto client = StandinProcess::Start("press pending\n");
     if (client && client->ConnectDialog() && client->WaitForIdle()) TimedRun(platform, window, &waiting, 5000);

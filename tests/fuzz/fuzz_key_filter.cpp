@@ -1,6 +1,7 @@
 // The user information dialog's key filter and paste filter on any UTF-16 text, with the boxes' own key sets and
 // with one taken from the input. A key the filter keeps is the typed one, from the box's set (or Backspace or
-// Enter), and survives the code page unchanged; a paste keeps exactly the allowed characters and says whether it dropped any.
+// Enter), and survives the code page unchanged; a paste keeps exactly the allowed characters and says whether it
+// dropped any.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,9 @@ void CheckBox(std::wstring_view keys, std::wstring_view text, bool boxSet) {
     if (AppSettings.AllowedKeys != keys) std::abort();
     const bool allowed = keys.find(typed) != std::wstring_view::npos;
     const bool editKey = typed == L'\b' || typed == L'\r';  // Backspace and Enter always pass
-    if (kept != L'\0' && (kept != typed || !(allowed || editKey) ||
-                          platform::FromAnsi(platform::ToAnsi(std::wstring_view(&typed, 1))) != std::wstring(1, typed))) {
+    if (kept != L'\0' &&
+        (kept != typed || !(allowed || editKey) ||
+         platform::FromAnsi(platform::ToAnsi(std::wstring_view(&typed, 1))) != std::wstring(1, typed))) {
       std::abort();
     }
     // The boxes' own keys are letters and digits, which every code page holds: none of them is ever refused.

@@ -90,7 +90,7 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/", L"/"},
       {L"-", L"-"},
       {L"\\connect", L"\\connect"},
-      {L"／connect", L"／connect"},   // a full-width slash
+      {L"／connect", L"／connect"},              // a full-width slash
       {L"/ｃｏｎｎｅｃｔ", L"/ｃｏｎｎｅｃｔ"},  // full-width letters
       {L"/connect:1", L"/connect:1"},
       {L"/connectnow", L"/connectnow"},

@@ -438,23 +438,33 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   }
 
   static std::string Describe(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    const auto key = [wParam] { return wParam == client::kVkUp ? "VK_UP" : wParam == client::kVkDown ? "VK_DOWN" : "?"; };
+    const auto key = [wParam] {
+      return wParam == client::kVkUp ? "VK_UP" : wParam == client::kVkDown ? "VK_DOWN" : "?";
+    };
     // Parameters other than the 0 that keys and presses carry are shown, so that they change the trace.
     const auto extra = [](std::uintptr_t w, std::intptr_t l) {
       return w == 0 && l == 0 ? std::string() : " " + std::to_string(w) + " " + std::to_string(l);
     };
     switch (message) {
-      case client::kKeyDown: return std::string("keydown ") + key() + extra(0, lParam);
-      case client::kKeyUp: return std::string("keyup ") + key() + extra(0, lParam);
-      case client::kButtonDown: return "down" + extra(wParam, lParam);
-      case client::kButtonUp: return "up" + extra(wParam, lParam);
-      case client::kSetSel: return "setsel " + std::to_string(wParam) + " " + std::to_string(lParam);
+      case client::kKeyDown:
+        return std::string("keydown ") + key() + extra(0, lParam);
+      case client::kKeyUp:
+        return std::string("keyup ") + key() + extra(0, lParam);
+      case client::kButtonDown:
+        return "down" + extra(wParam, lParam);
+      case client::kButtonUp:
+        return "up" + extra(wParam, lParam);
+      case client::kSetSel:
+        return "setsel " + std::to_string(wParam) + " " + std::to_string(lParam);
       case client::kReplaceSel:
         return "replacesel " + std::to_string(wParam) + " " +
                Utf8(platform::FromAnsi(reinterpret_cast<const char*>(lParam)));
-      case client::kGetText: return "gettext " + std::to_string(wParam);
-      case client::kClose: return "close";
-      default: return "message " + std::to_string(message);
+      case client::kGetText:
+        return "gettext " + std::to_string(wParam);
+      case client::kClose:
+        return "close";
+      default:
+        return "message " + std::to_string(message);
     }
   }
 

@@ -97,9 +97,9 @@ TEST(RoomLeft, CountsWhatTheBoxStillTakesWithTheSelectionReplaced) {
     int limit, length, selected;
     size_t room;
   } cases[] = {
-      {50, 0, 0, 50},   {50, 49, 0, 1},  {50, 50, 0, 0},  {50, 50, 1, 1}, {50, 50, 50, 50},
-      {50, 60, 0, 0},   // more than the limit already (set by the program): nothing more
-      {50, 10, 99, 50},  // a selection can never reach past the text
+      {50, 0, 0, 50},   {50, 49, 0, 1}, {50, 50, 0, 0}, {50, 50, 1, 1},
+      {50, 50, 50, 50}, {50, 60, 0, 0},  // more than the limit already (set by the program): nothing more
+      {50, 10, 99, 50},                  // a selection can never reach past the text
       {2, 1, 0, 1},     {2, 2, 0, 0},
   };
   for (const auto& c : cases) {

@@ -21,10 +21,10 @@ TEST(ClassifyClientError, DecidesByTheFirstFiveCharacters) {
       {L"満員で接続できません", kindServerFull},
       {L"満員で接続", kindServerFull},
       {L"指定の会員は接続中です", kindSpecifiedMember},
-      {L"パスワ", kindOther},                 // too short: filled with blanks
+      {L"パスワ", kindOther},  // too short: filled with blanks
       {L"パスワー ", kindOther},
       {L" サーバへの接続に失敗しました", kindOther},  // a leading blank
-      {L"ﾊﾟｽﾜｰﾄﾞが違います", kindOther},       // half-width katakana are other characters
+      {L"ﾊﾟｽﾜｰﾄﾞが違います", kindOther},              // half-width katakana are other characters
       {L"", kindOther},
       {L"回線が切断されました", kindOther},
       {AsRead(L"満員で接続" + std::wstring(295, L'x')), kindServerFull},  // 300 bytes, read as 249

@@ -281,8 +281,8 @@ TEST(LoginClientElevated, RefusedMessageEndsTheRunAndNothingMoreIsSent) {
     if (action.rfind("dlg.", 0) == 0 || action.rfind("denied ", 0) == 0) sent.push_back(action);
   }
   EXPECT_THAT(sent, ElementsAre("denied dlg.1026 keydown VK_UP"));
-  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が管理者として実行されているため操作できません",
-                                       "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(2),
+              ElementsAre("message ミルノア|東風荘が管理者として実行されているため操作できません", "LoginAbort idle"));
   EXPECT_THAT(rig.fake.messages, Not(IsEmpty()));
 }
 

@@ -17,8 +17,8 @@ namespace {
 // Actions that reached (or were meant for) the client after the first one that begins with `from`.
 std::vector<std::string> ActionsAfter(const LoginRig& rig, const std::string& from) {
   const std::vector<std::string> actions = rig.fake.Actions();
-  const auto at =
-      std::find_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.starts_with(from); });
+  const auto at = std::find_if(actions.begin(), actions.end(),
+                               [&](const std::string& a) { return a.starts_with(from); });
   return at == actions.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, actions.end());
 }
 
@@ -158,8 +158,8 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
   // box, then the press: the first key, within the keys, the ID box, the password; the key down and up of VK_DOWN
   // and the ID text with a client that answers again.
   const int keyDown = 2 * (static_cast<int>(client::kServers.size()) - 1), idBox = keyDown + 2;
-  for (const Case c : {Case{0, false}, Case{3, false}, Case{idBox, false}, Case{idBox + 3, false},
-                       Case{keyDown, true}, Case{keyDown + 1, true}, Case{idBox + 1, true}}) {
+  for (const Case c : {Case{0, false}, Case{3, false}, Case{idBox, false}, Case{idBox + 3, false}, Case{keyDown, true},
+                       Case{keyDown + 1, true}, Case{idBox + 1, true}}) {
     SCOPED_TRACE(c.skipped);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
@@ -313,11 +313,11 @@ TEST(LoginTimeLimit, GivesWayToAFatalBoxAStopAndAGoneDialog) {
       {"stop asked in that pass",
        [](LoginRig& rig, platform::ProcessId) { rig.fake.At(1.1, [&rig] { rig.engine->Interruption(); }); },
        {"LoginAbort"}},
-      {"dialog gone in that pass", [](LoginRig& rig, platform::ProcessId) {
-         rig.fake.answers.push_back(rig.fake.SignInAfter(0.9));
-       },
+      {"dialog gone in that pass",
+       [](LoginRig& rig, platform::ProcessId) { rig.fake.answers.push_back(rig.fake.SignInAfter(0.9)); },
        {"LoginComplete"}},
-      {"dialog hidden on its way out", [](LoginRig& rig, platform::ProcessId) {
+      {"dialog hidden on its way out",
+       [](LoginRig& rig, platform::ProcessId) {
          rig.fake.answers.push_back([&rig] {
            rig.fake.After(0.9, [&rig] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
            rig.fake.After(2.9, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
@@ -379,7 +379,7 @@ TEST(LoginRebuiltDialog, NewDialogIsFilledBeforeItsConnectIsPressed) {
 TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew) {
   struct Case {
     const char* name;
-    bool timeLimit;  // the dialog goes at the time limit's give-up press, else when the error box is closed
+    bool timeLimit;    // the dialog goes at the time limit's give-up press, else when the error box is closed
     double comesBack;  // after the old one went; < 0: never
     double stopAt;     // 0: no stop
     std::vector<std::string> tail;
@@ -523,10 +523,10 @@ TEST(ErrorTextFromBuffer, CutsAtAWholeCharacter) {
     std::wstring text;
   };
   const std::vector<Case> cases = {
-      {buffer(kanji), 249, kanji.substr(0, 124)},                          // the 125th character does not fit
-      {buffer(L"a" + kanji), 249, L"a" + kanji.substr(0, 124)},            // its second byte fits exactly
+      {buffer(kanji), 249, kanji.substr(0, 124)},                // the 125th character does not fit
+      {buffer(L"a" + kanji), 249, L"a" + kanji.substr(0, 124)},  // its second byte fits exactly
       {buffer(L"パスワード"), 10, L"パスワード"},
-      {buffer(L"パスワード"), 9, L"パスワー"},                            // a count that ends inside a character
+      {buffer(L"パスワード"), 9, L"パスワー"},                              // a count that ends inside a character
       {std::string("\x83\x70\x83", 3) + std::string(247, '\0'), 3, L"パ"},  // a lead byte before the NUL
       {std::string("\x83\x5c\x83", 3) + std::string(247, '\0'), 3, L"ソ"},  // a trail byte that looks like a lead
       {buffer(L"abc"), 0, L""},

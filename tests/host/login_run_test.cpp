@@ -66,13 +66,17 @@ TEST(LoginRun, EndsAsTheSummarySays) {
       {"signed in already: main window without connect dialog",
        [](LoginRig& rig) { rig.fake.AddMainWindow(rig.fake.AddProcess(L"C:\\MJ\\MJ.EXE")); },
        {"message ミルノア|すでに接続しています", "LoginAbort idle"}},
-      {"no connect dialog and no uninstall entry", [](LoginRig&) {},
+      {"no connect dialog and no uninstall entry",
+       [](LoginRig&) {},
        {"message ミルノア|東風荘のパスの取得に失敗しました", "LoginAbort idle"}},
-      {"password refused", fatalBox(L"パスワードが違います"),
+      {"password refused",
+       fatalBox(L"パスワードが違います"),
        {"box.2 up", kFatalHead + "パスワードが違います", "LoginAbort idle"}},
-      {"this server", fatalBox(L"このサーバには接続できません"),
+      {"this server",
+       fatalBox(L"このサーバには接続できません"),
        {"box.2 up", kFatalHead + "このサーバには接続できません", "LoginAbort idle"}},
-      {"specified member", fatalBox(L"指定の会員は接続中です"),
+      {"specified member",
+       fatalBox(L"指定の会員は接続中です"),
        {"box.2 up", kFatalHead + "指定の会員は接続中です", "LoginAbort idle"}},
       {"unknown text", fatalBox(L"回線が切れました"), {"box.2 up", kFatalHead + "回線が切れました", "LoginAbort idle"}},
       {"stop requested while pending",
@@ -81,12 +85,14 @@ TEST(LoginRun, EndsAsTheSummarySays) {
          rig.fake.At(3.0, [&rig] { rig.engine->Interruption(); });
        },
        {"dlg.1 up", "LoginAbort idle"}},
-      {"connect dialog gone", [](LoginRig& rig) {
+      {"connect dialog gone",
+       [](LoginRig& rig) {
          rig.fake.AddClient();
          rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
        },
        {"dlg.1 up", "LoginComplete idle"}},
-      {"connect dialog without main window: filled, then gone with no client left", [](LoginRig& rig) {
+      {"connect dialog without main window: filled, then gone with no client left",
+       [](LoginRig& rig) {
          rig.fake.AddConnectDialog(rig.fake.AddProcess(L"C:\\MJ\\mj.exe"));
          rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
        },
@@ -101,8 +107,8 @@ TEST(LoginRun, EndsAsTheSummarySays) {
     EXPECT_EQ(rig.owner.events.size(), 1u) << "exactly one event ends the run";
     for (const FakeLoginPlatform::Message& message : rig.fake.messages) {
       EXPECT_EQ(message.icon, platform::MessageIcon::Error);
-      EXPECT_EQ(message.scope, message.title == L"「ミルノア」" ? platform::MessageScope::System
-                                                                : platform::MessageScope::Program);
+      EXPECT_EQ(message.scope,
+                message.title == L"「ミルノア」" ? platform::MessageScope::System : platform::MessageScope::Program);
     }
   }
 }
@@ -133,8 +139,8 @@ TEST(LoginRun, TimeLimitGivesUpAtTheFirstCheckAfterItAndCountsEachAttemptFromIts
     std::vector<double> timeouts;
   };
   const std::vector<Case> cases = {
-      {100.4, 30, {130.2, 160.2}},     // 100.4 counts as 100; the second attempt starts at 130.4, counted as 130
-      {100.6, 30, {131.2, 161.2}},     // 100.6 counts as 101
+      {100.4, 30, {130.2, 160.2}},        // 100.4 counts as 100; the second attempt starts at 130.4, counted as 130
+      {100.6, 30, {131.2, 161.2}},        // 100.6 counts as 101
       {86390.4, 30, {86420.2, 86450.2}},  // the clock does not start again at midnight
   };
   for (const Case& c : cases) {
@@ -149,7 +155,8 @@ TEST(LoginRun, TimeLimitGivesUpAtTheFirstCheckAfterItAndCountsEachAttemptFromIts
     rig.owner.onTimeout = [&] { seen.push_back(rig.fake.Now()); };
     rig.Run();
     EXPECT_EQ(seen, c.timeouts);
-    EXPECT_THAT(rig.owner.events, ElementsAre("LoginTimeout", "LoginAgain", "LoginTimeout", "LoginAgain", "LoginComplete"));
+    EXPECT_THAT(rig.owner.events,
+                ElementsAre("LoginTimeout", "LoginAgain", "LoginTimeout", "LoginAgain", "LoginComplete"));
     EXPECT_THAT(rig.fake.Actions(), Contains("LoginTimeout running"));
   }
 }
@@ -187,8 +194,8 @@ TEST(LoginRun, StopWhileARetryBoxIsOpenClosesItWithoutRetry) {
   rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
   rig.fake.At(0.5, [&] { rig.engine->Interruption(); });  // during the pause before the box is read
   rig.Run();
-  EXPECT_THAT(rig.Tail(5), ElementsAre("box.65535 gettext 250", "focus box.2", "box.2 down", "box.2 up",
-                                       "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(5),
+              ElementsAre("box.65535 gettext 250", "focus box.2", "box.2 down", "box.2 up", "LoginAbort idle"));
   EXPECT_THAT(rig.ActionsOn("dlg.2"), IsEmpty());
 }
 

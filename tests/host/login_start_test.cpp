@@ -59,7 +59,7 @@ TEST(LoginClientPath, IsDerivedFromTheUninstallEntry) {
       {Bytes(1, "C:\\Games\\MJ\\uninstall.exe"), L""},
       {Bytes(1, ""), L""},
       {Bytes(1, "Fault"), L""},
-      {Bytes(2, sz), L""},  // expandable text is not read
+      {Bytes(2, sz), L""},              // expandable text is not read
       {Bytes(4, "\x10\x27\0\0"), L""},  // 10000, no set-up program in it
       {std::nullopt, L""},
   };
@@ -128,8 +128,8 @@ TEST(LoginStart, ClientThatCannotBeStartedIsReported) {
   rig.fake.SetUninstallString(L"C:\\Gone\\Setup.exe");
   rig.fake.startable = false;
   rig.Run();
-  EXPECT_THAT(rig.fake.Actions(), ElementsAre("start C:\\Gone\\mj.exe", "message ミルノア|東風荘の起動に失敗しました",
-                                              "LoginAbort idle"));
+  EXPECT_THAT(rig.fake.Actions(),
+              ElementsAre("start C:\\Gone\\mj.exe", "message ミルノア|東風荘の起動に失敗しました", "LoginAbort idle"));
 }
 
 // The started client's connect dialog counts only once it is shown with its controls; the wait is bounded and
@@ -137,12 +137,12 @@ TEST(LoginStart, ClientThatCannotBeStartedIsReported) {
 TEST(LoginStart, WaitsForTheStartedClientsConnectDialog) {
   struct Case {
     const char* name;
-    double dialogAfter;   // < 0: never
+    double dialogAfter;  // < 0: never
     double controlsLater;
-    double stopAt;        // 0: no stop
+    double stopAt;  // 0: no stop
     double readyAfter;
     std::vector<std::string> events;
-    double filledAfter;   // the fill starts no earlier than this
+    double filledAfter;  // the fill starts no earlier than this
   };
   const std::vector<Case> cases = {
       {"dialog at once", 0.0, 0.0, 0.0, 0.0, {"LoginComplete"}, 0.0},

@@ -45,7 +45,7 @@ TEST(ApplyOldConfigLine, SetsOneFieldPerKnownLine) {
       {L"Host=1 2", none},
       {L"Host=\uFF12", none},  // a full-width digit
       {L"Hostname=3", none},   // reads "ame=3"
-      {L"ＨＯＳＴ=2", none},     // full-width letters are no key word
+      {L"ＨＯＳＴ=2", none},   // full-width letters are no key word
       {L"TimeOut=30", [](auto& r) { r.TimeOutSec = 30; }},
       {L"timeout=0", [](auto& r) { r.TimeOutSec = 0; }},
       {L"TimeOutFlag=1", none},  // a "TimeOut" line whose value "lag=1" is no number
@@ -72,7 +72,10 @@ TEST(ApplyOldConfigLine, SetsOneFieldPerKnownLine) {
       {L"", none},
       {L"; a comment", none},
       {L"[Section]", none},
-      {std::wstring(L"Host=1\0" L"2", 8), none},
+      {std::wstring(L"Host=1\0"
+                    L"2",
+                    8),
+       none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.line));

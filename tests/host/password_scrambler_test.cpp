@@ -19,11 +19,7 @@ std::vector<std::wstring> Pieces(const std::wstring& encoded) {
 
 TEST(PasswordScrambler, RoundTripsEveryKindOfCharacterInTheWrittenForm) {
   const std::wstring passwords[] = {
-      L"abcXYZ0189",
-      L"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
-      L"ｱｲｳｴｵｶﾞﾊﾟ｡｢｣､･ｰ",
-      L"東風荘パスワード①～－",
-      L"mixｶﾅ漢字9",
+      L"abcXYZ0189", L"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", L"ｱｲｳｴｵｶﾞﾊﾟ｡｢｣､･ｰ", L"東風荘パスワード①～－", L"mixｶﾅ漢字9",
       L"&H1CE",  // a password that looks like a scrambled form itself
   };
   for (const std::wstring& password : passwords) {
@@ -68,7 +64,7 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"x", L""},  // a single character is never a piece
       {L"&H1CE&H1CF", L"AB"},
       {L"&h1ce&H1cF", L"AB"},
-      {L" &H1 CE &H1CF ", L"AB"},     // blanks anywhere, also inside a piece
+      {L" &H1 CE &H1CF ", L"AB"},      // blanks anywhere, also inside a piece
       {L"&H1CE\r\n&H1CF\r\n", L"AB"},  // CR LF pairs go
       {L"&H842D&H23E", L"あｱ"},
       {L"&H1CE\r&H1CF", nullptr},  // a lone CR stays and spoils its piece
@@ -81,16 +77,16 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"&H1CE&H", nullptr},  // ends in "&H" without digits
       {L"&H", nullptr},
       {L"&&H1CE", nullptr},
-      {L"&H1CG", nullptr},       // no hexadecimal number
+      {L"&H1CG", nullptr},  // no hexadecimal number
       {L"&H-1CE", nullptr},
-      {L"&H01CE", L"A"},        // four digits with a leading zero
+      {L"&H01CE", L"A"},         // four digits with a leading zero
       {L"&H001CE", nullptr},     // five digits are never written
       {L"&HFFFFFFFF", nullptr},  // a huge number
       {L"&H99999999999999999999999", nullptr},
-      {L"&H18C", nullptr},   // code -1, that is 0xFFFF: no character of the code page
-      {L"&H0", nullptr},     // code 0xFE73
-      {L"&H20E", nullptr},   // 0x81 alone, a lead byte without its trail byte
-      {L"&H42CF", nullptr},  // 0x4142 is "AB", two characters and not one double-byte character
+      {L"&H18C", nullptr},       // code -1, that is 0xFFFF: no character of the code page
+      {L"&H0", nullptr},         // code 0xFE73
+      {L"&H20E", nullptr},       // 0x81 alone, a lead byte without its trail byte
+      {L"&H42CF", nullptr},      // 0x4142 is "AB", two characters and not one double-byte character
       {L"&H1CE&H20E", nullptr},  // one bad piece spoils the whole value
   };
   for (const Case& c : cases) {
@@ -107,10 +103,9 @@ TEST(PasswordScrambler, ReadsHexDigitsOfEitherCaseAndNothingBesideThem) {
     const wchar_t* decoded;  // nullptr: the stored value itself
   };
   const Case cases[] = {
-      {L"&H1C0", L"3"}, {L"&H1C9", L"<"}, {L"&H1CA", L"="}, {L"&H1CF", L"B"}, {L"&H1Ca", L"="}, {L"&H1Cf", L"B"},
-      {L"&h1cb", L">"},
-      {L"&H1C/", nullptr}, {L"&H1C:", nullptr}, {L"&H1C@", nullptr}, {L"&H1CG", nullptr}, {L"&H1C`", nullptr},
-      {L"&H1Cg", nullptr},
+      {L"&H1C0", L"3"},    {L"&H1C9", L"<"},    {L"&H1CA", L"="},    {L"&H1CF", L"B"},    {L"&H1Ca", L"="},
+      {L"&H1Cf", L"B"},    {L"&h1cb", L">"},    {L"&H1C/", nullptr}, {L"&H1C:", nullptr}, {L"&H1C@", nullptr},
+      {L"&H1CG", nullptr}, {L"&H1C`", nullptr}, {L"&H1Cg", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));

@@ -25,9 +25,7 @@ struct FakeOps final : platform::PrivateFileOps {
 
   bool Exists(const std::wstring&) override { return exists; }
   void RemoveWorkingCopies(const std::wstring& path) override { log.push_back(L"clean " + path); }
-  std::wstring NewWorkingCopyName(const std::wstring& path) override {
-    return path + L"." + std::to_wstring(++names);
-  }
+  std::wstring NewWorkingCopyName(const std::wstring& path) override { return path + L"." + std::to_wstring(++names); }
   FileResult CreatePrivateCopy(const std::wstring& copy, const std::wstring* from) override {
     log.push_back(L"create " + copy + (from ? L" from " + *from : L""));
     const size_t tried = static_cast<size_t>(names) - 1;
@@ -71,41 +69,75 @@ std::vector<FileResult> Taken(int times, FileResult then) {
 TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
   const Case cases[] = {
       {"an existing file replaced", [](FakeOps&) {}, true, true, {kClean, kCreate, kWriteCopy, kFlush, kReplace}},
-      {"a new file is the copy put in place", [](FakeOps& o) { o.exists = false; }, true, true,
+      {"a new file is the copy put in place",
+       [](FakeOps& o) { o.exists = false; },
+       true,
+       true,
        {kClean, L"create " + kCopy, kWriteCopy, kFlush, kReplace}},
       {"a folder that takes no new files: the own private file is written",
-       [](FakeOps& o) { o.creations = {FileResult::Refused}; }, true, true, {kClean, kCreate, kOwn, kWriteFile}},
+       [](FakeOps& o) { o.creations = {FileResult::Refused}; },
+       true,
+       true,
+       {kClean, kCreate, kOwn, kWriteFile}},
       {"no new files, and the file is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.creations = {FileResult::Refused};
          o.ownAndPrivate = false;
        },
-       true, false, {kClean, kCreate, kOwn}},
-      {"no new files and no file", [](FakeOps& o) {
+       true,
+       false,
+       {kClean, kCreate, kOwn}},
+      {"no new files and no file",
+       [](FakeOps& o) {
          o.creations = {FileResult::Refused};
          o.exists = false;
        },
-       true, false, {kClean, L"create " + kCopy}},
-      {"the copy cannot be made otherwise", [](FakeOps& o) { o.creations = {FileResult::Failed}; }, true, false,
+       true,
+       false,
+       {kClean, L"create " + kCopy}},
+      {"the copy cannot be made otherwise",
+       [](FakeOps& o) { o.creations = {FileResult::Failed}; },
+       true,
+       false,
        {kClean, kCreate}},
-      {"the copy held by another program at its creation", [](FakeOps& o) { o.creations = {FileResult::Shared}; },
-       true, false, {kClean, kCreate}},
+      {"the copy held by another program at its creation",
+       [](FakeOps& o) { o.creations = {FileResult::Shared}; },
+       true,
+       false,
+       {kClean, kCreate}},
       {"the copy's writes fail", [](FakeOps&) {}, false, false, {kClean, kCreate, kWriteCopy, kRemove}},
-      {"the copy cannot be flushed", [](FakeOps& o) { o.flush = FileResult::Failed; }, true, false,
+      {"the copy cannot be flushed",
+       [](FakeOps& o) { o.flush = FileResult::Failed; },
+       true,
+       false,
        {kClean, kCreate, kWriteCopy, kFlush, kRemove}},
-      {"the copy is held by another program at its flush", [](FakeOps& o) { o.flush = FileResult::Shared; }, true,
-       true, {kClean, kCreate, kWriteCopy, kFlush, kRemove, kOwn, kWriteFile}},
-      {"the file is held by another program", [](FakeOps& o) { o.replace = FileResult::Shared; }, true, true,
+      {"the copy is held by another program at its flush",
+       [](FakeOps& o) { o.flush = FileResult::Shared; },
+       true,
+       true,
+       {kClean, kCreate, kWriteCopy, kFlush, kRemove, kOwn, kWriteFile}},
+      {"the file is held by another program",
+       [](FakeOps& o) { o.replace = FileResult::Shared; },
+       true,
+       true,
        {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove, kOwn, kWriteFile}},
       {"the file is held, and it is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.replace = FileResult::Shared;
          o.ownAndPrivate = false;
        },
-       true, false, {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove, kOwn}},
-      {"the file may not be replaced", [](FakeOps& o) { o.replace = FileResult::Refused; }, true, false,
+       true,
+       false,
+       {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove, kOwn}},
+      {"the file may not be replaced",
+       [](FakeOps& o) { o.replace = FileResult::Refused; },
+       true,
+       false,
        {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove}},
-      {"the replacement fails otherwise", [](FakeOps& o) { o.replace = FileResult::Failed; }, true, false,
+      {"the replacement fails otherwise",
+       [](FakeOps& o) { o.replace = FileResult::Failed; },
+       true,
+       false,
        {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove}},
   };
   for (const Case& c : cases) {

@@ -115,7 +115,9 @@ struct WatchingAllocator {
     std::allocator<T>().deallocate(p, n);
   }
   template <typename U>
-  bool operator==(const WatchingAllocator<U>&) const { return true; }
+  bool operator==(const WatchingAllocator<U>&) const {
+    return true;
+  }
 };
 
 // Growing in Reserve and in Append, replacing, moving and letting go: every block the secret frees was wiped.

@@ -27,7 +27,8 @@ TEST(TimeOutSecondsOf, TheEmptyBoxHasItsOwnValueOtherwiseTheLeadingWholeNumber) 
       {L"-2147483648", std::numeric_limits<std::int32_t>::min()},
       {L"-99999999999", std::numeric_limits<std::int32_t>::min()},
   };
-  for (const auto& c : cases) EXPECT_EQ(TimeOutSecondsOf(c.text), c.seconds) << testing::PrintToString(std::wstring(c.text));
+  for (const auto& c : cases)
+    EXPECT_EQ(TimeOutSecondsOf(c.text), c.seconds) << testing::PrintToString(std::wstring(c.text));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&classes);
-  const HWND window =
-      CreateYardstickWindow(instance, L"FairWindow", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WindowProc);
+  const HWND window = CreateYardstickWindow(instance, L"FairWindow", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                                            WindowProc);
   Child(window, WC_BUTTONW, L"frame", BS_GROUPBOX, 8, 8, 169, 129);
   for (const int y : {24, 56}) {
     const HWND list = Child(window, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, 16, y, 137, 120);

@@ -160,7 +160,8 @@ int main() {
   const std::wstring fair = standin_test::WindowsPath(MIRUNOA_FAIR_EXE);
   // A hidden window of its own keeps the desktop up between the rounds, as a user's desktop is: without one
   // Wine would start its desktop process again for each program.
-  const HWND keeper = CreateWindowExW(0, L"STATIC", L"keeper", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const HWND keeper = CreateWindowExW(0, L"STATIC", L"keeper", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                      nullptr);
   const std::wstring config = L"[Users]\nName1=デモ\nID1=demo01\nPassWord1=demo\n";
   Figures program, smallest, fairest;
   int failures = 0;

@@ -19,7 +19,8 @@ class AboutDialogTest : public testing::Test {
     owner_.Move(1500, 3000);
   }
   void Run(const std::function<void(HWND)>& drive) {
-    ASSERT_TRUE(DriveModal(kAboutTitle, [this] { ShowAboutDialog(owner_); }, drive));
+    ASSERT_TRUE(DriveModal(
+        kAboutTitle, [this] { ShowAboutDialog(owner_); }, drive));
     EXPECT_TRUE(IsWindowEnabled(owner_.Handle()));
   }
   OwnerForm owner_;

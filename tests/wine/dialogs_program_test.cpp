@@ -170,7 +170,8 @@ TEST_F(DialogsInTheProgram, TheAboutBoxShowsTheProgramsVersionAndTexts) {
 // The links go to the programs registered for "mailto:" and "https:"; here a command that notes what it was given.
 TEST_F(DialogsInTheProgram, TheLinksOpenTheMailProgramAndTheBrowser) {
   const auto handler = [this](const wchar_t* scheme, const wchar_t* file) {
-    auto value = std::make_unique<RegistryValue>(L"SOFTWARE\\Classes\\" + std::wstring(scheme) + L"\\shell\\open\\command", L"");
+    auto value = std::make_unique<RegistryValue>(
+        L"SOFTWARE\\Classes\\" + std::wstring(scheme) + L"\\shell\\open\\command", L"");
     value->SetText(L"C:\\windows\\system32\\cmd.exe /c echo %1>\"" + folder_.FilePath(file) + L"\"");
     return value;
   };

@@ -103,7 +103,7 @@ TEST_F(StartSysInfoTest, TheFirstEntryStartsOnlyAnExistingFileNamedByAnAbsoluteP
   GetCurrentDirectoryW(MAX_PATH, current);
   SetCurrentDirectoryW(viewer.Path().c_str());
   const std::wstring refused[] = {firstWords.Path() + L"\\My viewer\\msinfo32.exe", file + L" /report", L"\"" + file,
-                                 L"mj.exe", L".\\mj.exe"};
+                                  L"mj.exe", L".\\mj.exe"};
   for (const std::wstring& text : refused) {
     SCOPED_TRACE(testing::PrintToString(text));
     path_.SetText(text);

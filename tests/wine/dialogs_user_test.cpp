@@ -35,11 +35,13 @@ class UserDialogTest : public testing::Test {
 
   // Opens the dialog over the owner and runs `drive` on it.
   void Run(const std::function<void(const UserDialog&)>& drive) {
-    const bool shown = DriveModal(kUserTitle, [this] { ShowUserDialog(owner_); }, [&](HWND) {
-      const std::optional<UserDialog> dialog = UserDialog::Wait(GetCurrentProcessId());
-      ASSERT_TRUE(dialog) << "the dialog's controls";
-      drive(*dialog);
-    });
+    const bool shown = DriveModal(
+        kUserTitle, [this] { ShowUserDialog(owner_); },
+        [&](HWND) {
+          const std::optional<UserDialog> dialog = UserDialog::Wait(GetCurrentProcessId());
+          ASSERT_TRUE(dialog) << "the dialog's controls";
+          drive(*dialog);
+        });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(IsWindowEnabled(owner_.Handle())) << "the owner is enabled again";
   }

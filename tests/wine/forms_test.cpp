@@ -274,8 +274,8 @@ TEST_F(FormsTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
   form.events.clear();
   Key(form.txtName.Handle(), VK_RETURN);
   Key(form.txtName.Handle(), VK_ESCAPE);
-  EXPECT_EQ(form.events, (std::vector<std::wstring>{L"cmdOK_Click", L"Form_KeyUp 13 0", L"cmdCancel_Click",
-                                                    L"Form_KeyUp 27 0"}));
+  EXPECT_EQ(form.events,
+            (std::vector<std::wstring>{L"cmdOK_Click", L"Form_KeyUp 13 0", L"cmdCancel_Click", L"Form_KeyUp 27 0"}));
   // A disabled default button is not pressed.
   form.cmdOK.Enabled(false);
   form.events.clear();
@@ -291,8 +291,8 @@ TEST_F(FormsTest, TabMovesTheFocusInTableOrderWithFocusEvents) {
   EXPECT_EQ(GetFocus(), form.txtSeconds.Handle());
   Key(form.txtSeconds.Handle(), VK_TAB);
   EXPECT_EQ(GetFocus(), form.txtPassword.Handle());
-  EXPECT_EQ(form.events, (std::vector<std::wstring>{L"txtSeconds_GotFocus", L"Form_KeyUp 9 0",
-                                                    L"txtSeconds_LostFocus", L"Form_KeyUp 9 0"}));
+  EXPECT_EQ(form.events, (std::vector<std::wstring>{L"txtSeconds_GotFocus", L"Form_KeyUp 9 0", L"txtSeconds_LostFocus",
+                                                    L"Form_KeyUp 9 0"}));
 }
 
 TEST_F(FormsTest, KeyPreviewSeesTheShiftState) {

@@ -47,8 +47,8 @@ TEST(UniqueHandle, ClosesExactlyTheHandleItOwns) {
 
 // The device context goes back to the window it came from, and the object it held before is selected again.
 TEST(UniqueHandle, DeviceContextsAndSelectionsAreGivenBack) {
-  const platform::UniqueWindow window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                                      GetModuleHandleW(nullptr), nullptr));
+  const platform::UniqueWindow window(
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   const platform::UniqueFont font(
       CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Gothic"));

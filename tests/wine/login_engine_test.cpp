@@ -168,8 +168,8 @@ TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
   std::vector<std::string> fill;
   for (int i = 0; i < 3; ++i) fill.insert(fill.end(), {"key 1026 down VK_UP", "key 1026 up VK_UP"});
   for (int i = 0; i < 2; ++i) fill.insert(fill.end(), {"key 1026 down VK_DOWN", "key 1026 up VK_DOWN"});
-  fill.insert(fill.end(), {"setsel 100 0 -1", "replacesel 100 0 user01", "setsel 101 0 -1",
-                           "replacesel 101 0 秘密pw", "button 1 down", "button 1 up"});
+  fill.insert(fill.end(), {"setsel 100 0 -1", "replacesel 100 0 user01", "setsel 101 0 -1", "replacesel 101 0 秘密pw",
+                           "button 1 down", "button 1 up"});
   for (const Case& c : {Case{"press slow 6 success\n", "slow over"},
                         Case{"stall keydown 1026 8 4\npress success\n", "stall keydown 1026 8"}}) {
     SCOPED_TRACE(c.scenario);
@@ -265,7 +265,6 @@ TEST_F(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   ASSERT_TRUE(folder.Ok());
   const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
   ASSERT_TRUE(entry.Ok());
-
 
   engine->Login();
 
@@ -412,8 +411,8 @@ TEST_F(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
 TEST_F(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
   for (const char* rebuild : {"0", "300"}) {
     SCOPED_TRACE(rebuild);
-    const auto client =
-        StandinProcess::Start(std::string("rebuild ") + rebuild + "\nserver 1\npress error 満員で接続できません\npress success\n");
+    const auto client = StandinProcess::Start(std::string("rebuild ") + rebuild +
+                                              "\nserver 1\npress error 満員で接続できません\npress success\n");
     ASSERT_TRUE(client && client->ConnectDialog());
     RecordingOwner run{*engine};
     engine->Password(L"秘密pw");  // each run wipes its copy at its end

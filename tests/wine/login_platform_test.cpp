@@ -21,8 +21,9 @@ using standin_test::StandinProcess;
 
 WindowHandle Handle(HWND hwnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
-platform::SendResult Send(WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam,
-                          const std::function<bool()>& abandon = [] { return false; }) {
+platform::SendResult Send(
+    WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam,
+    const std::function<bool()>& abandon = [] { return false; }) {
   return platform::SystemLoginPlatform().Send(window, message, wParam, lParam, abandon);
 }
 
@@ -82,8 +83,7 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   const WindowHandle idBox = Handle(GetDlgItem(dialog, 100));
 
   const std::string text = platform::ToAnsi(L"東風荘");
-  EXPECT_EQ(Send(idBox, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str())).delivery,
-            Delivery::Delivered);
+  EXPECT_EQ(Send(idBox, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(text.c_str())).delivery, Delivery::Delivered);
   char buffer[250] = {};
   const platform::SendResult read = Send(idBox, WM_GETTEXT, sizeof(buffer), reinterpret_cast<std::intptr_t>(buffer));
   EXPECT_EQ(read.delivery, Delivery::Delivered);
@@ -95,9 +95,9 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
   // The client hangs in its handler for 8 s; the send gives up after its bound, here 2 s.
   const ULONGLONG before = GetTickCount64();
-  EXPECT_EQ(platform::SystemLoginPlatformWithSendBound(2.0).Send(connect, WM_LBUTTONUP, 0, 0, [] { return false; })
-                .delivery,
-            Delivery::Lost);
+  EXPECT_EQ(
+      platform::SystemLoginPlatformWithSendBound(2.0).Send(connect, WM_LBUTTONUP, 0, 0, [] { return false; }).delivery,
+      Delivery::Lost);
   EXPECT_GE(GetTickCount64() - before, 1900u);
   EXPECT_LT(GetTickCount64() - before, 4000u);
   client->Kill();
@@ -135,8 +135,7 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
     }
   });
   const ULONGLONG before = GetTickCount64();
-  const platform::SendResult up =
-      Send(connect, WM_LBUTTONUP, 0, 0, [&] { return GetTickCount64() - before >= 1000; });
+  const platform::SendResult up = Send(connect, WM_LBUTTONUP, 0, 0, [&] { return GetTickCount64() - before >= 1000; });
   posting = false;
   poster.join();
   EXPECT_EQ(up.delivery, Delivery::Abandoned);

@@ -33,7 +33,9 @@ class RecordingOwner final : public LoginEvents {
   std::vector<std::string> events;
 
  private:
-  void Record(const char* event) { events.push_back(std::string(event) + (engine_.InProcess() ? " running" : " idle")); }
+  void Record(const char* event) {
+    events.push_back(std::string(event) + (engine_.InProcess() ? " running" : " idle"));
+  }
   clsLogin& engine_;
 };
 

@@ -56,7 +56,8 @@ TEST_F(ConnectTest, AnAccountWithoutIdOrPasswordShowsTheMessageAndStartsNothing)
     Click(Control(main, L"Button", L"接続"));
     const HWND box = program->MessageBox(L"「ミルノア」");
     ASSERT_TRUE(box) << c.id;
-    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"ユーザーID・パスワードが設定されていません。");
+    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+              L"ユーザーID・パスワードが設定されていません。");
     standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(standin_test::WaitUntilGone(box));
     standin_test::Send(main, WM_NULL, 0, 0);
@@ -159,8 +160,9 @@ TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
 }
 
 TEST_F(ConnectTest, EveryRetryCountsAndTheCountHidesAtTheEndOfTheRun) {
-  ASSERT_NO_FATAL_FAILURE(StartBeside(
-      "start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error サーバへの接続に失敗しました。\n"));
+  ASSERT_NO_FATAL_FAILURE(
+      StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error "
+                  "サーバへの接続に失敗しました。\n"));
   Connect();
   HWND count = nullptr;
   ASSERT_TRUE(WaitUntil(
@@ -201,9 +203,9 @@ TEST_F(ConnectTest, ConnectTakesTheListsCurrentChoice) {
 
 // Each run counts its own retries: the first retry of the second run shows 1 again.
 TEST_F(ConnectTest, TheAttemptCountStartsAgainAtEachRun) {
-  ASSERT_NO_FATAL_FAILURE(
-      StartBeside("start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error 満員で接続できません。\n"
-                  "press pending\npress error 満員で接続できません。\n"));
+  ASSERT_NO_FATAL_FAILURE(StartBeside(
+      "start dialog\nanswer-delay 50\npress error 満員で接続できません。\npress error 満員で接続できません。\n"
+      "press pending\npress error 満員で接続できません。\n"));
   const auto shown = [this](const wchar_t* text) {
     return WaitUntil(
         [&] {
@@ -241,8 +243,8 @@ TEST_F(ConnectTest, CloseDuringARunWaitsDisabledThenClosesAndSavesAgain) {
   const HWND status = Control(main_, L"Static", L"終了待機中...");
   ASSERT_TRUE(status);
   EXPECT_TRUE(IsWindowVisible(status));
-  for (const HWND control : {HostList(main_), UserList(main_), Button(L"ﾕｰｻﾞｰ情報管理"), Button(L"中断"),
-                             Button(L"ｷｬﾝｾﾙ")}) {
+  for (const HWND control :
+       {HostList(main_), UserList(main_), Button(L"ﾕｰｻﾞｰ情報管理"), Button(L"中断"), Button(L"ｷｬﾝｾﾙ")}) {
     EXPECT_FALSE(IsWindowEnabled(control));
   }
   EXPECT_TRUE(Button(L"中断")) << "the run is still going";

@@ -16,7 +16,7 @@ using standin_test::StandinProcess;
 
 // The pop-up menu as it shows with this caption of the connect entry.
 std::vector<std::wstring> PopUp(const std::wstring& connect) {
-  return {L"ﾊﾞｰｼﾞｮﾝ情報(&V)", L"-", L"終了(&X)", L"-", connect + L"\tCtrl+C", L"設定(&C)\tCtrl+O", L"-",
+  return {L"ﾊﾞｰｼﾞｮﾝ情報(&V)",         L"-", L"終了(&X)", L"-", connect + L"\tCtrl+C", L"設定(&C)\tCtrl+O", L"-",
           L"Windows 起動時に接続(&W)"};
 }
 

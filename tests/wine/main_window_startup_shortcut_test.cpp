@@ -35,9 +35,9 @@ platform::UniqueKernelHandle RunningProcessOf(const std::wstring& exe) {
   entry.dwSize = sizeof entry;
   for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
        more = Process32NextW(snapshot.get(), &entry)) {
-    platform::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE |
-                                                         PROCESS_TERMINATE | PROCESS_SET_QUOTA,
-                                                     FALSE, entry.th32ProcessID));
+    platform::UniqueKernelHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_SET_QUOTA, FALSE,
+                    entry.th32ProcessID));
     wchar_t image[MAX_PATH] = {};
     DWORD size = MAX_PATH;
     if (process && QueryFullProcessImageNameW(process.get(), 0, image, &size) && SamePath(image, exe)) {
@@ -242,8 +242,9 @@ TEST_F(StartupShortcutTest, TheShortcutStartedAsWindowsStartsItSignsIn) {
   CloseByCancel();
 
   const std::wstring shortcut = startup_->ShortcutPath();
-  ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", shortcut.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
-            32);
+  ASSERT_GT(
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", shortcut.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+      32);
   platform::UniqueKernelHandle process;
   ASSERT_TRUE(WaitUntil([&] { return static_cast<bool>(process = RunningProcessOf(folder_.ExePath())); }, kWaitMs));
   EXPECT_TRUE(client.WaitForLog("signed-in"));

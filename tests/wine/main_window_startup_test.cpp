@@ -11,10 +11,9 @@ namespace {
 using namespace program_test;
 
 std::wstring Config(int host, int user, int x, int y) {
-  return L"[TimeOut]\nTimeOutSec=20\nTimeOutFlag=False\n[LastConnect]\nHost=" + std::to_wstring(host) +
-         L"\nUser=" + std::to_wstring(user) +
-         L"\n[Users]\nName1=デモ\nID1=demo01\nName2=予備\n[WindowPosition]\nX=" + std::to_wstring(x) +
-         L"\nY=" + std::to_wstring(y) + L"\n";
+  return L"[TimeOut]\nTimeOutSec=20\nTimeOutFlag=False\n[LastConnect]\nHost=" + std::to_wstring(host) + L"\nUser=" +
+         std::to_wstring(user) + L"\n[Users]\nName1=デモ\nID1=demo01\nName2=予備\n[WindowPosition]\nX=" +
+         std::to_wstring(x) + L"\nY=" + std::to_wstring(y) + L"\n";
 }
 
 RECT Frame(HWND window) {
@@ -75,7 +74,8 @@ TEST(MainWindowStartup, ShowsTheControlTableAndTheListsRows) {
   const HWND hosts = HostList(main), users = UserList(main);
   // The client's servers in the client's order, so that an index moves the client's list to the same name.
   ASSERT_EQ(SendMessageW(hosts, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(client::kServers.size()));
-  for (int i = 0; i < static_cast<int>(client::kServers.size()); ++i) EXPECT_EQ(ListText(hosts, i), client::kServers[i]);
+  for (int i = 0; i < static_cast<int>(client::kServers.size()); ++i)
+    EXPECT_EQ(ListText(hosts, i), client::kServers[i]);
   EXPECT_EQ(ListText(users, 0), L"1: デモ");
   EXPECT_EQ(ListText(users, 1), L"2: 予備");
   EXPECT_EQ(ListText(users, 2), L"3: ＊未登録");

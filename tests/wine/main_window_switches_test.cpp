@@ -18,9 +18,10 @@ constexpr int kMessageIconId = 1088;
 // Server and account chosen last time as list indexes (server 3 and account 2 unless given); accounts 1 and 2
 // ready to sign in.
 std::wstring Config(int host = 2, int user = 1) {
-  return L"[LastConnect]\nHost=" + std::to_wstring(host) + L"\nUser=" + std::to_wstring(user) + L"\n[Users]\nName1=一番\nID1=first01\nPassWord1=" +
-         EncodePassword(L"pass01").value() + L"\nName2=二番\nID2=demo02\nPassWord2=" +
-         EncodePassword(L"pass02").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n";
+  return L"[LastConnect]\nHost=" + std::to_wstring(host) + L"\nUser=" + std::to_wstring(user) +
+         L"\n[Users]\nName1=一番\nID1=first01\nPassWord1=" + EncodePassword(L"pass01").value() +
+         L"\nName2=二番\nID2=demo02\nPassWord2=" + EncodePassword(L"pass02").value() +
+         L"\n[WindowPosition]\nX=1500\nY=3000\n";
 }
 
 std::string LastServer(const std::vector<std::string>& log) {
@@ -130,7 +131,8 @@ TEST_F(MainWindowSwitches, ConnectWithAnAccountWithoutPasswordShowsTheMessage) {
   StartWith(L"/account:3 /connect");
   const HWND box = program_->MessageBox(L"「ミルノア」");
   ASSERT_TRUE(box);
-  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"ユーザーID・パスワードが設定されていません。");
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+            L"ユーザーID・パスワードが設定されていません。");
   PressOk(box);
   const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);

@@ -18,7 +18,9 @@ using namespace program_test;
 // the shell call finds first, refusing every icon. It answers on a thread of its own while it lives.
 class RefusingShell {
  public:
-  RefusingShell() : thread_([this] { Run(); }) { WaitUntil([this] { return window_.load() != nullptr; }, kWaitMs); }
+  RefusingShell() : thread_([this] { Run(); }) {
+    WaitUntil([this] { return window_.load() != nullptr; }, kWaitMs);
+  }
   ~RefusingShell() {
     PostMessageW(window_.load(), WM_CLOSE, 0, 0);
     thread_.join();
@@ -82,7 +84,7 @@ TEST_F(TrayTest, TheIconIsThereFromStartUpAndGoneAfterTheClose) {
 TEST_F(TrayTest, LeftButtonPressedRestoresAndBringsToTheFrontWithoutStayingOnTop) {
   // A window of another program covers the main window, which is then minimized.
   const platform::UniqueWindow cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 800, 800,
-                                                    nullptr, nullptr, nullptr, nullptr));
+                                                     nullptr, nullptr, nullptr, nullptr));
   SetWindowPos(cover.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Minimize();
   TrayMouse(main_, WM_LBUTTONDOWN);
@@ -94,8 +96,8 @@ TEST_F(TrayTest, LeftButtonPressedRestoresAndBringsToTheFrontWithoutStayingOnTop
 
 TEST_F(TrayTest, OtherMouseEventsOnTheIconDoNothing) {
   Minimize();
-  for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK,
-                             WM_MBUTTONDOWN, WM_MBUTTONUP}) {
+  for (const UINT message :
+       {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP}) {
     TrayMouse(main_, message);
   }
   Settle();

@@ -20,7 +20,8 @@ namespace {
 using namespace program_test;
 using Bytes = std::string;
 
-constexpr wchar_t kMigrationMessage[] = L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...";
+constexpr wchar_t kMigrationMessage[] =
+    L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...";
 constexpr wchar_t kPathFailed[] = L"東風荘のパスの取得に失敗しました";
 constexpr wchar_t kStartFailed[] = L"東風荘の起動に失敗しました";
 
@@ -79,7 +80,8 @@ std::vector<FileCase> ConfigCases() {
       {"1mb-no-line-end", FileOf(kMegabyte)},
       {"1mb-section-name", FileOf("[" + kMegabyte + "]\r\nName1=x\r\n")},
       {"1mb-key-name", users(kMegabyte + "=x\r\nID1=y")},
-      {"1mb-of-short-lines", [] {
+      {"1mb-of-short-lines",
+       [] {
          Bytes lines = "[Users]\r\n";
          while (lines.size() < (1 << 20)) lines += "k" + std::to_string(lines.size()) + "=v\r\n";
          return FileOf(lines);
@@ -103,10 +105,13 @@ std::vector<FileCase> ConfigCases() {
   for (const char* flag : {"TRUE", "TRUEx", "TRUEish", "true\x81", "\x82\xA0\x82\xA0\x82\xA0"}) {
     cases.push_back({std::string("flag-") + std::to_string(cases.size()), key("TimeOut", "TimeOutFlag", flag)});
   }
-  for (const char* number : {"99999999999", "-2147483648", "2147483648", "-1", "0x7FFFFFFF", "1e9",
-                             "99999999999999999999999"}) {
-    for (const auto& [section, name] : {std::pair{"TimeOut", "TimeOutSec"}, {"LastConnect", "Host"},
-                                        {"LastConnect", "User"}, {"WindowPosition", "X"}, {"WindowPosition", "Y"}}) {
+  for (const char* number :
+       {"99999999999", "-2147483648", "2147483648", "-1", "0x7FFFFFFF", "1e9", "99999999999999999999999"}) {
+    for (const auto& [section, name] : {std::pair{"TimeOut", "TimeOutSec"},
+                                        {"LastConnect", "Host"},
+                                        {"LastConnect", "User"},
+                                        {"WindowPosition", "X"},
+                                        {"WindowPosition", "Y"}}) {
       cases.push_back({std::string(name) + "=" + number, key(section, name, number)});
     }
   }
@@ -123,7 +128,8 @@ std::vector<FileCase> OldFileCases() {
       {"old-1mb-no-line-end", {}, FileOf(kMegabyte)},
       {"old-nul-bytes", {}, FileOf(Bytes("Host=1\0\r\nUser=\0002\r\n", 19))},
       {"old-huge-numbers", {}, FileOf("Host=99999999999\r\nTimeOut=-2147483649\r\nTOFlag=2147483648\r\nUser=-1\r\n")},
-      {"old-out-of-range", {},
+      {"old-out-of-range",
+       {},
        FileOf("Host=" + std::to_string(client::kServers.size()) + "\r\nUser=" + std::to_string(kAccountCount) +
               "\r\nTimeOut=2147483647\r\n")},
       {"old-first-line-empty", {}, FileOf("\r\nHost=2\r\n")},
@@ -158,8 +164,8 @@ struct Figures {
     invalid += problem.starts_with("invalid");
   }
   void Print(const char* what) const {
-    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages\n",
-                what, cases, crashes, hangs, invalid, messages);
+    std::printf("bad input (%s): %d cases, %d crashes, %d hangs, %d invalid config.ini, %d own messages\n", what, cases,
+                crashes, hangs, invalid, messages);
     std::fflush(stdout);
   }
 };
@@ -211,8 +217,10 @@ std::string ConfigProblem(const ProgramFolder& folder) {
     const char* name;
     int low, high;
   };
-  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX}, {"LastConnect", "Host", 0, static_cast<int>(client::kServers.size()) - 1},
-                       {"LastConnect", "User", 0, kAccountCount - 1}, {"WindowPosition", "X", INT32_MIN, INT32_MAX},
+  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX},
+                       {"LastConnect", "Host", 0, static_cast<int>(client::kServers.size()) - 1},
+                       {"LastConnect", "User", 0, kAccountCount - 1},
+                       {"WindowPosition", "X", INT32_MIN, INT32_MAX},
                        {"WindowPosition", "Y", INT32_MIN, INT32_MAX}}) {
     const std::wstring value = folder.Setting(k.section, k.name);
     if (!std::regex_match(value, number) || value.size() > 11) {

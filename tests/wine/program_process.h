@@ -42,9 +42,7 @@ class ProgramFolder {
     ok_ = std::filesystem::create_directories(path_, error) &&
           std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
   }
-  ~ProgramFolder() {
-    standin_test::RemoveFolder(path_);
-  }
+  ~ProgramFolder() { standin_test::RemoveFolder(path_); }
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
 
@@ -242,8 +240,8 @@ inline std::wstring ListText(HWND list, int index) {
       length >= 256) {
     return {};
   }
-  SendMessageTimeoutW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text),
-                      SMTO_ABORTIFHUNG, 5000, &length);
+  SendMessageTimeoutW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      5000, &length);
   return text;
 }
 
@@ -257,10 +255,10 @@ inline bool HasTrayIcon(HWND main) {
 }
 
 // The main window's menu entries as the forms layer numbers them: from 3000 in the order of the window's table,
-// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries (Startup: 「Windows 起動時に接続(&W)」). A test posts their commands (Wine cannot read
-// another process's menus); a test that expects nothing of a command first shows that its number acts. Sent, so
-// that it arrives even while the program waits inside a call to the client; a command that opens a dialog
-// returns only when that closes, so the wait is short.
+// the menu bar's ﾊﾞｰｼﾞｮﾝ情報 first, then the pop-up's entries (Startup: 「Windows 起動時に接続(&W)」). A test posts
+// their commands (Wine cannot read another process's menus); a test that expects nothing of a command first shows that
+// its number acts. Sent, so that it arrives even while the program waits inside a call to the client; a command that
+// opens a dialog returns only when that closes, so the wait is short.
 enum class MenuEntry : WPARAM { About = 3000, Version, Quit, Connect, Config, Startup };
 inline void MenuCommand(HWND main, MenuEntry entry) {
   standin_test::Send(main, WM_COMMAND, static_cast<WPARAM>(entry), 0, nullptr, 500);
@@ -284,9 +282,7 @@ inline bool Above(HWND upper, HWND lower) {
 }
 
 // A mouse event on the icon, as the shell reports it to the program.
-inline void TrayMouse(HWND main, UINT mouseMessage) {
-  PostMessageW(main, kTrayIconMessage, kTrayIconId, mouseMessage);
-}
+inline void TrayMouse(HWND main, UINT mouseMessage) { PostMessageW(main, kTrayIconMessage, kTrayIconId, mouseMessage); }
 
 // The pop-up menus the programs started while it lives open, as they hold them (Wine cannot read another process's
 // menu): MIRUNOA_MENU_TRACE names a file in `folder` for them.

@@ -22,7 +22,8 @@ class UnusualFolder : public SettingsFolderTest {
   // spellings name beside it.
   void Enter(const std::wstring& name, const std::vector<std::wstring>& lookAlikes, int number = 0) {
     parent_ = root_ + L"\\case" + std::to_wstring(number);
-    for (const std::wstring& other : lookAlikes) ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\" + other));
+    for (const std::wstring& other : lookAlikes)
+      ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\" + other));
     folder_ = parent_ + L"\\" + name;
     ASSERT_TRUE(std::filesystem::create_directory(folder_));
     SetSettingsFolder(folder_);

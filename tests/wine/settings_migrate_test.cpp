@@ -114,13 +114,15 @@ TEST_F(OldConfigConversion, ConvertsTheOlderFileLineByLine) {
       {"a longer line is passed over",
        Account(1, "UserName", std::string(kMaxOldConfigLineBytes - 15, 'x')) + "\r\nHost=3\r\n",
        [](auto& r) { r.LastHost = 3; }},
-      {"lines across the reading's pieces", [] {
+      {"lines across the reading's pieces",
+       [] {
          std::string lines;
          while (lines.size() < 100 * 1024) lines += std::string(4000, '\x82') + "\r\n";
          return lines + "User=4\r\n";
        }(),
        [](auto& r) { r.LastUser = 4; }},
-      {"a file as long as it may be", [] {
+      {"a file as long as it may be",
+       [] {
          std::string bytes = "Host=3\r\n";
          while (bytes.size() < kMaxOldConfigBytes) bytes += std::string(1000, 'z') + "\r\n";
          bytes.resize(kMaxOldConfigBytes - 8);
@@ -133,8 +135,7 @@ TEST_F(OldConfigConversion, ConvertsTheOlderFileLineByLine) {
       {"binary bytes and invalid Shift_JIS",
        Bytes("\x81\xff\x00\x01\x7f\x80junk\r\nHost=\x82\xa0\r\nHo\0st=1\r\nUser=4\r\n"),
        [](auto& r) { r.LastUser = 4; }},
-      {"numbers that do not read leave their fields", "Host=x\r\nTimeOut=\r\nTOFlag=yes\r\nUser=1.5\r\n",
-       [](auto&) {}},
+      {"numbers that do not read leave their fields", "Host=x\r\nTimeOut=\r\nTOFlag=yes\r\nUser=1.5\r\n", [](auto&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,8 +192,11 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
     std::function<void()> arrange;
   };
   const Case cases[] = {
-      {"both files", [&] { WriteBytes(L"kavren.ini", "Host=2\r\n");
-         WriteBytes(L"config.ini", "[x]\r\n"); }},
+      {"both files",
+       [&] {
+         WriteBytes(L"kavren.ini", "Host=2\r\n");
+         WriteBytes(L"config.ini", "[x]\r\n");
+       }},
       {"neither file", [] {}},
       {"a folder named kavren.ini", [&] { std::filesystem::create_directory(PathOf(L"kavren.ini")); }},
       {"a folder named config.ini does not hide a missing older file",
@@ -256,8 +260,8 @@ TEST_F(OldConfigConversion, PasswordsOfTheOlderFileSurviveTheConversionOrAreKept
 // A file planted to fill the memory at every start is passed over without being read.
 TEST_F(OldConfigConversion, APlantedFileOfGigabytesIsPassedOver) {
   {
-    const platform::UniqueFile file(CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const platform::UniqueFile file(CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file);
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), "Host=2\r\n", 8, &written, nullptr));

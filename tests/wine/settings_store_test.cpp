@@ -63,12 +63,14 @@ TEST_F(SettingsStore, ReadsShiftJisValuesAndCutsTheirTrailingBlanks) {
 
 TEST_F(SettingsStore, TimeOutFlagIsTrueWhenTheValueBeginsWithTrue) {
   const std::pair<const char*, bool> cases[] = {
-      {"TimeOutFlag=True", true},   {"TimeOutFlag=TRUE", true},    {"TimeOutFlag=true", true},
-      {"timeoutflag=tRuE", true},   {"TimeOutFlag=TRUEish", true}, {"TimeOutFlag= true ", true},
-      {"TimeOutFlag=\"true\"", true}, {"TimeOutFlag=False", false}, {"TimeOutFlag=1", false},
-      {"TimeOutFlag=-1", false},    {"TimeOutFlag=", false},       {"TimeOutFlag=tru", false},
-      {"TimeOutFlag=T RUE", false}, {"TimeOutFlag=\x82\x94\x82\x92\x82\x95\x82\x85", false},  // full-width
-      {"Other=True", false},  // no such key
+      {"TimeOutFlag=True", true},     {"TimeOutFlag=TRUE", true},
+      {"TimeOutFlag=true", true},     {"timeoutflag=tRuE", true},
+      {"TimeOutFlag=TRUEish", true},  {"TimeOutFlag= true ", true},
+      {"TimeOutFlag=\"true\"", true}, {"TimeOutFlag=False", false},
+      {"TimeOutFlag=1", false},       {"TimeOutFlag=-1", false},
+      {"TimeOutFlag=", false},        {"TimeOutFlag=tru", false},
+      {"TimeOutFlag=T RUE", false},   {"TimeOutFlag=\x82\x94\x82\x92\x82\x95\x82\x85", false},  // full-width
+      {"Other=True", false},                                                                    // no such key
   };
   for (const auto& [line, flag] : cases) {
     SCOPED_TRACE(line);
@@ -81,8 +83,8 @@ TEST_F(SettingsStore, TimeOutFlagIsTrueWhenTheValueBeginsWithTrue) {
 
 TEST_F(SettingsStore, TimeOutSecDefaultsOnlyWhenTheKeyIsMissing) {
   const std::pair<const char*, int> cases[] = {
-      {"TimeOutSec=0", 0}, {"TimeOutSec=45", 45}, {"TimeOutSec=-5", -5}, {"TimeOutSec=12abc", 12},
-      {"TimeOutSec=abc", 0}, {"Other=1", 20},
+      {"TimeOutSec=0", 0},      {"TimeOutSec=45", 45}, {"TimeOutSec=-5", -5},
+      {"TimeOutSec=12abc", 12}, {"TimeOutSec=abc", 0}, {"Other=1", 20},
   };
   for (const auto& [line, seconds] : cases) {
     SCOPED_TRACE(line);
@@ -194,8 +196,8 @@ TEST_F(SettingsStore, AFailedSaveLeavesTheOldFileByteForByteAndNoWorkingCopy) {
   AppSettings = SampleRecord();
   {
     // Another program holds the file without letting it be replaced.
-    const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    const platform::UniqueFile holder(
+        CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
     EXPECT_FALSE(SaveConfig());
   }
@@ -374,8 +376,9 @@ bool KeepsAccessLists(const std::wstring& scratch) {
     return false;
   }
   std::wstring name = scratch;
-  if (SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                            nullptr, nullptr, acl, nullptr) != ERROR_SUCCESS) {
+  if (SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                            nullptr) != ERROR_SUCCESS) {
     return false;
   }
   const std::optional<AccessList> list = ReadAccessList(scratch);

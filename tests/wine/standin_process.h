@@ -110,8 +110,8 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.empty() ? nullptr : exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      directory.c_str(), &startup, &info)) {
+  if (!CreateProcessW(exe.empty() ? nullptr : exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                      CREATE_SUSPENDED, nullptr, directory.c_str(), &startup, &info)) {
     return std::nullopt;
   }
   const platform::UniqueKernelHandle thread(info.hThread);

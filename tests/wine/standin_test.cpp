@@ -279,8 +279,7 @@ TEST(Standin, SlowPressAndStallBlockTheirHandlersOnce) {
                           "scenario rejected press slow x success"));
   EXPECT_THAT(LinesStartingWith(log, "stall "),
               ElementsAre("stall keydown 1026 1", "stall over", "stall replacesel 100 1", "stall over"));
-  EXPECT_THAT(LinesStartingWith(log, "answer "),
-              ElementsAre("answer slow 1", "answer error 満員で接続できません"));
+  EXPECT_THAT(LinesStartingWith(log, "answer "), ElementsAre("answer slow 1", "answer error 満員で接続できません"));
   EXPECT_THAT(log, Contains("slow over"));
 }
 

@@ -30,8 +30,8 @@ class TrayIconTest : public testing::Test {
   bool Shown() const { return Shell(NIM_MODIFY); }
   HICON Image() const { return LoadIconW(nullptr, IDI_APPLICATION); }
 
-  const platform::UniqueWindow window_{CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                                       GetModuleHandleW(nullptr), nullptr)};
+  const platform::UniqueWindow window_{
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
 };
 
 TEST_F(TrayIconTest, IsThereFromTheAddUntilItsOneRemoval) {

@@ -22,14 +22,14 @@ constexpr DWORD kStepMs = 30000;
 // The stand-in's log and this driver's report are UTF-8.
 std::wstring FromUtf8(const std::string& text) {
   std::wstring out(text.size(), L'\0');
-  out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                     out.data(), static_cast<int>(out.size()))));
+  out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                                     static_cast<int>(out.size()))));
   return out;
 }
 std::string ToUtf8(const std::wstring& text) {
   std::string out(text.size() * 3, '\0');
-  out.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                     out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  out.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                                     static_cast<int>(out.size()), nullptr, nullptr)));
   return out;
 }
 
@@ -43,7 +43,7 @@ class Demo {
     const HWND main = program_->MainWindow(kStepMs);
     if (!main) return Fail("the main window did not show");
     Step(L"1-window", L"ミルノア started: server " + ListText(HostList(main), ListIndex(HostList(main))) +
-                         L", account " + ListText(UserList(main), ListIndex(UserList(main))));
+                          L", account " + ListText(UserList(main), ListIndex(UserList(main))));
 
     Click(Control(main, L"Button", L"接続"));
     Report(L"接続 pressed");
@@ -62,7 +62,7 @@ class Demo {
     HWND count = nullptr;
     WaitUntil([&] { return (count = Control(main, L"Static", L"試行回数 1")) && IsWindowVisible(count); }, kStepMs);
     Step(L"3-retry", L"pending attempt given up and connect pressed again: the window shows 「" +
-                        ProgramProcess::WindowText(count) + L"」");
+                         ProgramProcess::WindowText(count) + L"」");
     if (AwaitLog("signed-in").empty()) return Fail("the client did not sign in");
     Report(L"signed in: the client's connect dialog has closed");
     const DWORD code = program_->WaitForExit(kStepMs);
@@ -97,8 +97,11 @@ class Demo {
   std::wstring SavedSettings() const {
     const std::string config = platform::ToAnsi(folder_ + L"\\config.ini");
     std::wstring out;
-    for (const auto& [section, key] : {std::pair{"LastConnect", "Host"}, {"LastConnect", "User"},
-                                       {"TimeOut", "TimeOutSec"}, {"Users", "ID1"}, {"WindowPosition", "X"}}) {
+    for (const auto& [section, key] : {std::pair{"LastConnect", "Host"},
+                                       {"LastConnect", "User"},
+                                       {"TimeOut", "TimeOutSec"},
+                                       {"Users", "ID1"},
+                                       {"WindowPosition", "X"}}) {
       char value[256] = {};
       GetPrivateProfileStringA(section, key, "(none)", value, sizeof value, config.c_str());
       out += (out.empty() ? L"" : L", ") + platform::FromAnsi(key) + L"=" + platform::FromAnsi(value);

@@ -46,8 +46,9 @@ struct DemoProgram {
 // A window of the program with this title, once it is shown; null when it does not show.
 HWND WaitForWindow(const ProgramProcess& program, const wchar_t* title) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = standin_test::FindTopLevel(program.Pid(), nullptr, title)) && IsWindowVisible(found); },
-            kWaitMs);
+  WaitUntil(
+      [&] { return (found = standin_test::FindTopLevel(program.Pid(), nullptr, title)) && IsWindowVisible(found); },
+      kWaitMs);
   return found && IsWindowVisible(found) ? found : nullptr;
 }
 
