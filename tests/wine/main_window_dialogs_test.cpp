@@ -149,8 +149,13 @@ TEST_F(DialogsTest, AfterAnAbortThePopUpConnectEntryHasNoAccessKey) {
   ASSERT_TRUE(menu);
   PostMessageW(menu, WM_KEYDOWN, 'C', 0);
   ASSERT_TRUE(WaitUntil([this] { return Button(L"中断") != nullptr; }, kWaitMs));
+  // The client's connect button takes the focus as it is pressed, and Wine moves the foreground after it when the
+  // display reports the change, which may be later still. A menu closes as its owner loses the foreground, so the
+  // press is let through before the abort and the program holds the foreground again before its menu opens.
+  ASSERT_TRUE(standin->WaitForLog("answer pending"));
   Click(Button(L"中断"));
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
+  ASSERT_TRUE(TakeKeyboard());
   menu = OpenTrayMenu();
   ASSERT_TRUE(menu);
   PostMessageW(menu, WM_KEYDOWN, 'C', 0);

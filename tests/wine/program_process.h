@@ -126,6 +126,20 @@ class ProgramProcess {
         timeoutMs);
     return found && IsWindowVisible(found) && standin_test::Send(found, WM_NULL, 0, 0) ? found : nullptr;
   }
+  // Why MainWindow found nothing, as seen now: the state of the process and its windows, for a failure message.
+  std::string MainWindowState() const {
+    if (const DWORD code = WaitForExit(0); code != STILL_ACTIVE) {
+      return "the program ended with " + std::to_string(code);
+    }
+    if (const HWND box = ShownMessageBox()) {
+      return "the program shows the message " + Ansi(WindowText(GetDlgItem(box, kMessageTextId)));
+    }
+    const HWND main = Find(IsMainWindow);
+    if (!main) return "the program has no main window";
+    if (!IsWindowVisible(main)) return "the main window is hidden";
+    return standin_test::Send(main, WM_NULL, 0, 0) ? "the main window answers only now"
+                                                   : "the main window does not answer";
+  }
   // The main window as soon as it exists, shown or not (its start-up may still be running).
   HWND AnyMainWindow(DWORD timeoutMs = kWaitMs) const {
     HWND found = nullptr;
@@ -357,7 +371,7 @@ class ProgramTest : public testing::Test {
     program_ = ProgramProcess::Start(folder_);
     ASSERT_TRUE(program_);
     main_ = program_->MainWindow();
-    ASSERT_TRUE(main_);
+    ASSERT_TRUE(main_) << program_->MainWindowState();
   }
   HWND Button(const wchar_t* caption) const { return Control(main_, L"Button", caption); }
   // The keyboard reaches the program once its activation has put the focus on one of its controls. The windows
