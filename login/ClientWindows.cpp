@@ -30,24 +30,21 @@ std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view 
 }
 
 // A run stays with the client it began with: a second client's dialog or box is never pressed or typed into.
-platform::WindowHandle clsLogin::FindRunWindow(std::wstring_view title) {
-  for (const platform::TopWindow& window : platform_.FindTopWindows({}, title)) {
+platform::WindowHandle clsLogin::FindRunWindow(std::wstring_view className, std::wstring_view title) {
+  for (const platform::TopWindow& window : platform_.FindTopWindows(className, title)) {
     if (window.process == run_.client && IsClientImage(window.image)) return window.window;
   }
   return platform::WindowHandle::None;
 }
 
-platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow(client::kConnectTitle); }
+platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow({}, client::kConnectTitle); }
 
-platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow(client::kErrorTitle); }
+platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow({}, client::kErrorTitle); }
 
 bool clsLogin::ClientMainWindowShown() { return FindClientWindow(client::kMainClass, {}).has_value(); }
 
 bool clsLogin::RunClientHasMainWindow() {
-  for (const platform::TopWindow& window : platform_.FindTopWindows(client::kMainClass, {})) {
-    if (window.process == run_.client) return true;
-  }
-  return false;
+  return FindRunWindow(client::kMainClass, {}) != platform::WindowHandle::None;
 }
 
 // Windows hides the dialogs and boxes of a minimized client; they are there all the same.

@@ -92,7 +92,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
 
   // The client's windows (ClientWindows.cpp)
   std::optional<platform::TopWindow> FindClientWindow(std::wstring_view className, std::wstring_view title);
-  platform::WindowHandle FindRunWindow(std::wstring_view title);
+  platform::WindowHandle FindRunWindow(std::wstring_view className, std::wstring_view title);
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
   bool ClientMainWindowShown();
