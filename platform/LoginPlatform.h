@@ -91,7 +91,6 @@ class LoginPlatform {
 
   // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
   virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;
-  virtual bool ProcessRuns(ProcessId process) = 0;
 
   // The value from the 32-bit view of the registry, else from the 64-bit view; read access only. Nothing when
   // neither has the key and value.

@@ -293,13 +293,6 @@ class Win32LoginPlatform final : public LoginPlatform {
     return std::make_unique<Win32StartedProgram>(std::move(started->process));
   }
 
-  bool ProcessRuns(ProcessId process) override {
-    const UniqueKernelHandle handle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-    // A process of higher rights that refuses even this much is still there.
-    if (!handle) return GetLastError() == ERROR_ACCESS_DENIED;
-    return WaitForSingleObject(handle.get(), 0) == WAIT_TIMEOUT;
-  }
-
   std::optional<RegistryData> QueryRegistryValue(RegistryRoot, std::wstring_view subKey,
                                                  std::wstring_view valueName) override {
     const std::string key = ToAnsi(subKey), name = ToAnsi(valueName);

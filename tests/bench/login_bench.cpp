@@ -67,7 +67,6 @@ class PacedPlatform final : public platform::LoginPlatform {
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
   }
-  bool ProcessRuns(platform::ProcessId p) override { return real_.ProcessRuns(p); }
   std::optional<platform::RegistryData> QueryRegistryValue(platform::RegistryRoot r, std::wstring_view k,
                                                            std::wstring_view v) override {
     return real_.QueryRegistryValue(r, k, v);

@@ -315,10 +315,6 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     onStart(process);
     return std::make_unique<Program>(*this, nowMs_ + Ms(readyAfter));
   }
-  bool ProcessRuns(ProcessId process) override {
-    const auto found = processes_.find(process);
-    return found != processes_.end() && found->second.runs;
-  }
 
   std::optional<platform::RegistryData> QueryRegistryValue(platform::RegistryRoot, std::wstring_view subKey,
                                                            std::wstring_view valueName) override {

@@ -179,7 +179,6 @@ TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
     const DWORD pid = client->Pid();
     const HWND dialog = client->ConnectDialog();
     client->Kill();
-    EXPECT_FALSE(windows.ProcessRuns(pid));
     EXPECT_EQ(windows.HoldProcess(pid), nullptr) << "an ended process cannot be held, even while a handle is open";
     EXPECT_EQ(windows.WindowProcess(Handle(dialog)), 0u);
   }
@@ -203,9 +202,9 @@ TEST(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
   const std::vector<platform::TopWindow> dialogs = windows.FindTopWindows({}, L"東風荘－接続");
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].image, folder.ExePath());
-  EXPECT_TRUE(windows.ProcessRuns(dialogs[0].process));
+  EXPECT_NE(windows.HoldProcess(dialogs[0].process), nullptr);
   folder.EndStartedProcesses();
-  EXPECT_FALSE(windows.ProcessRuns(dialogs[0].process));
+  EXPECT_EQ(windows.HoldProcess(dialogs[0].process), nullptr);
 }
 
 std::optional<std::string> ReadUninstallString() {
