@@ -1,6 +1,7 @@
 #include "platform/Dpi_win32.h"
 
 #include "platform/Handle_win32.h"
+#include "platform/SystemFunction_win32.h"
 
 namespace platform {
 
@@ -16,15 +17,11 @@ struct DpiFunctions {
 
   DpiFunctions() {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    Load(user32, "GetDpiForWindow", getDpiForWindow);
-    Load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
-    Load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-    Load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
-    Load(user32, "SetDialogDpiChangeBehavior", setDialogDpiChangeBehavior);
-  }
-  template <class F>
-  static void Load(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    LoadFunction(user32, "GetDpiForWindow", getDpiForWindow);
+    LoadFunction(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
+    LoadFunction(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
+    LoadFunction(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
+    LoadFunction(user32, "SetDialogDpiChangeBehavior", setDialogDpiChangeBehavior);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/SystemFunction_win32.h"
 #include "platform/UI.h"
 
 namespace platform {
@@ -30,19 +31,14 @@ struct Ole {
   static const Ole* Get() {
     static const Ole ole = [] {
       Ole loaded;
-      if (const HMODULE module = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-        Load(module, "CoInitializeEx", loaded.initialize);
-        Load(module, "CoUninitialize", loaded.uninitialize);
-        Load(module, "CoCreateInstance", loaded.createInstance);
-        Load(module, "CoTaskMemFree", loaded.taskMemFree);
-      }
+      const HMODULE module = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+      LoadFunction(module, "CoInitializeEx", loaded.initialize);
+      LoadFunction(module, "CoUninitialize", loaded.uninitialize);
+      LoadFunction(module, "CoCreateInstance", loaded.createInstance);
+      LoadFunction(module, "CoTaskMemFree", loaded.taskMemFree);
       return loaded;
     }();
     return ole.initialize && ole.uninitialize && ole.createInstance && ole.taskMemFree ? &ole : nullptr;
-  }
-  template <class F>
-  static void Load(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
   }
 };
 
