@@ -35,6 +35,10 @@ class PrivateFileOps {
 
 // The system's own file operations.
 PrivateFileOps& SystemFileOps();
+// What kept a working copy from taking the place of `path`, from the error `moveError` of the move. Windows
+// refuses to replace a file that is open anywhere as an access refusal; a file held by another program is told
+// from one that may not be replaced by opening it as the replacement would (Windows only).
+FileResult ReplaceFailure(const std::wstring& path, unsigned long moveError);
 
 // How many fresh working-copy names a save tries before it gives up: only a name someone else took fails.
 inline constexpr int kWorkingCopyTries = 8;

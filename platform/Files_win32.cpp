@@ -100,8 +100,8 @@ bool CopyContents(const std::wstring& from, HANDLE to) {
   }
 }
 
-FileResult LastError() {
-  switch (GetLastError()) {
+FileResult ResultOf(DWORD error) {
+  switch (error) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return FileResult::Exists;
@@ -116,14 +116,7 @@ FileResult LastError() {
   }
 }
 
-// Replacing a file that is open anywhere is refused as an access (the file system's rule), so whether the file is
-// held by another program or may not be replaced shows only when it is opened as a replacement would open it.
-FileResult WhyNotReplaced(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileResult::Refused;
-  const UniqueFile probe(CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-  return probe ? FileResult::Shared : LastError();
-}
+FileResult LastError() { return ResultOf(GetLastError()); }
 
 class SystemOps final : public PrivateFileOps {
  public:
@@ -180,8 +173,7 @@ class SystemOps final : public PrivateFileOps {
     if (MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return FileResult::Done;
     }
-    const FileResult result = LastError();
-    return result == FileResult::Refused ? WhyNotReplaced(path) : result;
+    return ReplaceFailure(path, GetLastError());
   }
 
   void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
@@ -209,6 +201,17 @@ std::optional<std::string> ExactAnsi(const std::wstring& text) {
 }
 
 }  // namespace
+
+// Replacing a file that is open anywhere is refused as an access (the file system's rule), so whether the file is
+// held by another program or may not be replaced shows only when it is opened as a replacement would open it.
+FileResult ReplaceFailure(const std::wstring& path, unsigned long moveError) {
+  const FileResult result = ResultOf(moveError);
+  if (result != FileResult::Refused) return result;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileResult::Refused;
+  const UniqueFile probe(CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+  return probe ? FileResult::Shared : LastError();
+}
 
 PrivateFileOps& SystemFileOps() {
   static SystemOps ops;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Handle_win32.h"
 #include "platform/Text.h"
 #include "settings/PasswordScrambler.h"
@@ -411,6 +412,26 @@ TEST_F(SettingsStore, TheSavedFileIsOpenToTheUserSystemAndAdministratorsAlone) {
     EXPECT_EQ(list->entries, 3u);
     EXPECT_EQ(list->allowed_full, expected);
   }
+}
+
+// Windows refuses to replace a file that is open anywhere as an access refusal, where Wine names the sharing
+// violation: the error Windows gives is handed in, and the file itself tells a file held by another program
+// (written in place) from one that may not be replaced (the save fails).
+TEST_F(SettingsStore, AReplaceRefusedAsAnAccessIsToldByTheFileItself) {
+  using platform::FileResult;
+  WriteBytes(L"config.ini", "[Users]\r\nName1=old\r\n");
+  const std::wstring path = PathOf(L"config.ini");
+  {
+    const platform::UniqueFile holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(platform::ReplaceFailure(path, ERROR_ACCESS_DENIED), FileResult::Shared);
+  }
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(platform::ReplaceFailure(path, ERROR_ACCESS_DENIED), FileResult::Refused);
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(platform::ReplaceFailure(path, ERROR_SHARING_VIOLATION), FileResult::Shared);
+  EXPECT_EQ(platform::ReplaceFailure(path, ERROR_DISK_FULL), FileResult::Failed);
 }
 
 TEST_F(SettingsStore, BadFilesLoadWithoutHarm) {
