@@ -10,6 +10,11 @@ std::wstring SettingsNotSavedMessage(std::wstring_view folder) {
   return L"「" + std::wstring(folder) + L"」に設定を保存できません。\n今回の設定は、終了すると失われます。";
 }
 
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file) {
+  return L"「" + std::wstring(folder) + L"」の " + std::wstring(file) +
+         L" を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。";
+}
+
 KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt) {
   if (!ctrl || shift || alt) return KeyCommand::None;
   if (keyCode == 'C') return KeyCommand::Connect;

@@ -14,6 +14,9 @@ std::int32_t RestoredListIndex(std::int32_t index, int count);
 // Told once a run when the settings cannot be saved in `folder`; the box closes by itself after
 // kUnsavedNoticeMs, so that an exit nobody watches (after a sign-in) still ends.
 std::wstring SettingsNotSavedMessage(std::wstring_view folder);
+// Told instead, once a run, when the settings file `file` in `folder` exists but could not be read: the run has
+// the defaults and saves nothing over it.
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file);
 inline constexpr unsigned kUnsavedNoticeMs = 30000;
 
 enum class KeyCommand { None, Connect, UserDialog };

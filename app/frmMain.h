@@ -52,8 +52,11 @@ class frmMain final : public platform::Form, private LoginEvents {
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
   // False when the file does not hold them.
   bool SaveSettings();
-  // Tells the user, once a run, that the settings of this run cannot be kept in the program's folder.
+  // Tells the user, once a run, that the settings of this run cannot be kept in the program's folder, or that the
+  // settings file `file` could not be read and so this run keeps out of it (one of the two, the first that comes).
   void TellSettingsNotSaved();
+  void TellSettingsNotRead(std::wstring_view file);
+  void TellOnce(const std::wstring& message);
   // The program's modal window in front of the main window (a dialog or a message box, which disable the main
   // window), the main window itself when none of them can be found; null when no modal window is open.
   platform::NativeWindow ModalWindow() const;

@@ -100,12 +100,15 @@ void frmMain::Form_Load() {
     return;
   }
   for (const std::wstring_view server : client::kServers) cboHost.AddItem(server);
-  // Converted settings that no file could take stay as converted for this run.
-  if (MigrateOldConfig() == Conversion::KeptInMemory) {
+  // Converted settings that no file could take stay as converted for this run; an older file that could not be
+  // read leaves the defaults.
+  const Conversion conversion = MigrateOldConfig();
+  if (conversion == Conversion::KeptInMemory) {
     TellSettingsNotSaved();
-  } else {
+  } else if (conversion != Conversion::Unreadable) {
     TellPasswordsKeptOut(LoadConfig());
   }
+  if (const std::wstring unread = UnreadSettingsFile(); !unread.empty()) TellSettingsNotRead(unread);
   StartupStep("instance test, servers, settings read");
   CenterForm();
   AddTrayIcon();
@@ -283,11 +286,15 @@ bool frmMain::SaveSettings() {
   return SaveConfig();
 }
 
-void frmMain::TellSettingsNotSaved() {
+void frmMain::TellSettingsNotSaved() { TellOnce(SettingsNotSavedMessage(SettingsFolder())); }
+
+void frmMain::TellSettingsNotRead(std::wstring_view file) { TellOnce(SettingsNotReadMessage(SettingsFolder(), file)); }
+
+void frmMain::TellOnce(const std::wstring& message) {
   if (blnNotSavedTold) return;
   blnNotSavedTold = true;
-  platform::ShowMessage(SettingsNotSavedMessage(SettingsFolder()), kApplicationTitle, platform::MessageIcon::Warning,
-                        platform::MessageScope::Program, kUnsavedNoticeMs);
+  platform::ShowMessage(message, kApplicationTitle, platform::MessageIcon::Warning, platform::MessageScope::Program,
+                        kUnsavedNoticeMs);
 }
 
 // A close during a run waits for the engine: it is asked to stop, and its LoginAbort closes the window again.

@@ -17,6 +17,16 @@ constexpr bool StartsWith(std::wstring_view text, std::wstring_view part) {
 
 constexpr bool Equal(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && StartsWith(a, b); }
 
+// The same for names in the ANSI code page: no byte of a double-byte character is an ASCII letter's match, since
+// its first byte lies above 0x80.
+constexpr bool Equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
 // The first place of `part` in `text`; npos when it is not there.
 constexpr size_t Find(std::wstring_view text, std::wstring_view part) {
   for (size_t at = 0; at + part.size() <= text.size(); ++at) {

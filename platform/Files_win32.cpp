@@ -6,11 +6,11 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/Handle_win32.h"
-#include "platform/TextFile.h"
 
 namespace platform {
 
@@ -86,20 +86,6 @@ bool OwnedByCurrentUser(HANDLE file) {
   return owner && !user.empty() && EqualSid(owner, user.data());
 }
 
-bool CopyContents(const std::wstring& from, HANDLE to) {
-  const UniqueFile source(
-      CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!source) return false;
-  std::vector<char> chunk(64 * 1024);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(source.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
-    if (got == 0) return true;
-    DWORD put = 0;
-    if (!WriteFile(to, chunk.data(), got, &put, nullptr) || put != got) return false;
-  }
-}
-
 FileResult ResultOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_EXISTS:
@@ -118,12 +104,83 @@ FileResult ResultOf(DWORD error) {
 
 FileResult LastError() { return ResultOf(GetLastError()); }
 
+// Errors after which a file may be readable a moment later: held by another program without read sharing, locked,
+// about to be deleted or being scanned, or a cloud file whose download has not finished (the cloud files' codes of
+// newer SDKs: provider not running, not in sync, network unavailable, in use, access denied, request timed out).
+bool MayPassSoon(DWORD error) {
+  constexpr DWORD kPassing[] = {ERROR_SHARING_VIOLATION,
+                                ERROR_LOCK_VIOLATION,
+                                ERROR_ACCESS_DENIED,
+                                ERROR_DELETE_PENDING,
+                                362,
+                                377,
+                                388,
+                                391,
+                                395,
+                                426};
+  return std::find(std::begin(kPassing), std::end(kPassing), error) != std::end(kPassing);
+}
+
+// The whole of `file` from its start, at most `maxBytes`: a failed read, or more than the size told (a file another
+// program is writing), is Unreadable.
+FileContents ReadToEnd(HANDLE file, std::uint64_t maxBytes) {
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file, &size)) return {FileContents::State::Unreadable, {}};
+  if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) return {FileContents::State::TooLong, {}};
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  char more = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size() ||
+      !ReadFile(file, &more, 1, &got, nullptr) || got != 0) {
+    return {FileContents::State::Unreadable, {}};
+  }
+  return {FileContents::State::Read, std::move(bytes)};
+}
+
+bool WriteWhole(HANDLE file, std::string_view content) {
+  DWORD put = 0;
+  return WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &put, nullptr) && put == content.size();
+}
+
+class HeldCopy final : public WorkingCopy {
+ public:
+  explicit HeldCopy(UniqueFile file) : file_(std::move(file)) {}
+  ~HeldCopy() override {
+    if (moved_) return;
+    // Through the handle: only this copy can go, never a file someone put under its name.
+    FILE_DISPOSITION_INFO remove = {TRUE};
+    SetFileInformationByHandle(file_.get(), FileDispositionInfo, &remove, sizeof remove);
+  }
+
+  FileResult Write(std::string_view content) override {
+    return WriteWhole(file_.get(), content) && FlushFileBuffers(file_.get()) ? FileResult::Done : LastError();
+  }
+
+  FileResult MoveOver(const std::wstring& path) override {
+    // FILE_RENAME_INFO ends in the name, which runs on past the structure.
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + (path.size() + 1) * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    wmemcpy(rename->FileName, path.c_str(), path.size() + 1);
+    if (SetFileInformationByHandle(file_.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+      moved_ = true;
+      return FileResult::Done;
+    }
+    return ReplaceFailure(path, GetLastError());
+  }
+
+ private:
+  UniqueFile file_;
+  bool moved_ = false;
+};
+
 class SystemOps final : public PrivateFileOps {
  public:
-  bool Exists(const std::wstring& path) override { return FileExists(path); }
+  FileContents Read(const std::wstring& path, std::uint64_t maxBytes) override { return ReadWholeFile(path, maxBytes); }
 
   void RemoveWorkingCopies(const std::wstring& path) override {
-    // The fixed name of the versions before too.
+    // The fixed name of the versions before too. A copy that a save holds open refuses to go.
     DeleteFileW((path + L".tmp").c_str());
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
     WIN32_FIND_DATAW found;
@@ -144,7 +201,7 @@ class SystemOps final : public PrivateFileOps {
     return path + L"." + digits + L".tmp";
   }
 
-  FileResult CreatePrivateCopy(const std::wstring& copy, const std::wstring* from) override {
+  FileResult CreatePrivateCopy(const std::wstring& copy, std::unique_ptr<WorkingCopy>& created) override {
     const PrivateAccess access;
     SECURITY_DESCRIPTOR descriptor;
     if (!access.acl || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
@@ -153,35 +210,41 @@ class SystemOps final : public PrivateFileOps {
       return FileResult::Failed;
     }
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    // No sharing at all until it is in place: nobody else can open, remove or replace it.
     UniqueFile file(
-        CreateFileW(copy.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(copy.c_str(), GENERIC_WRITE | DELETE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return LastError();
-    if (!from || CopyContents(*from, file.get())) return FileResult::Done;
-    file.reset();
-    DeleteFileW(copy.c_str());
-    return FileResult::Failed;
+    created = std::make_unique<HeldCopy>(std::move(file));
+    return FileResult::Done;
   }
-
-  FileResult Flush(const std::wstring& path) override {
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return LastError() == FileResult::Shared ? FileResult::Shared : FileResult::Failed;
-    return FlushFileBuffers(file.get()) ? FileResult::Done : FileResult::Failed;
-  }
-
-  FileResult Replace(const std::wstring& copy, const std::wstring& path) override {
-    // Absolute paths: under Wine a relative one fails here.
-    if (MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return FileResult::Done;
-    }
-    return ReplaceFailure(path, GetLastError());
-  }
-
-  void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
 
   bool MakeOwnFilePrivate(const std::wstring& path) override {
     const UniqueFile file(
         CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     return file && OwnedByCurrentUser(file.get()) && MakePrivate(file.get());
+  }
+
+  FileResult WriteInPlace(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose) override {
+    // Shared as the program that holds it shares it, with reading and writing.
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return LastError();
+    const FileContents current = ReadToEnd(file.get(), maxBytes);
+    if (current.state != FileContents::State::Read) return FileResult::Failed;
+    const std::optional<std::string> content = compose(current.bytes);
+    if (!content) return FileResult::Failed;
+    // A shorter content goes out padded with blanks to the old length, so that a kill before the end is set
+    // leaves a blank line after the new keys rather than the tail of the old ones.
+    std::string padded = *content;
+    if (padded.size() < current.bytes.size()) padded.resize(current.bytes.size(), ' ');
+    LARGE_INTEGER start = {}, end = {};
+    end.QuadPart = static_cast<LONGLONG>(content->size());
+    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !WriteWhole(file.get(), padded) ||
+        !SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
+        !FlushFileBuffers(file.get())) {
+      return FileResult::Failed;
+    }
+    return FileResult::Done;
   }
 };
 
@@ -216,6 +279,31 @@ FileResult ReplaceFailure(const std::wstring& path, unsigned long moveError) {
 PrivateFileOps& SystemFileOps() {
   static SystemOps ops;
   return ops;
+}
+
+FileContents ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes) {
+  for (int tries = 1;; ++tries) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      // A folder of that name holds no settings; saves into it fail on their own.
+      return {};
+    }
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    if (file) {
+      FileContents contents = ReadToEnd(file.get(), maxBytes);
+      if (contents.state != FileContents::State::Unreadable) return contents;
+    } else if (!MayPassSoon(error)) {
+      return {FileContents::State::Unreadable, {}};
+    }
+    if (tries == kReadTries) return {FileContents::State::Unreadable, {}};
+    Sleep(kReadRetryMs);
+  }
 }
 
 std::optional<std::string> ExactAnsiPath(const std::wstring& path) {

@@ -1,10 +1,12 @@
 #include "settings/OldConfig.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
 
@@ -85,4 +87,14 @@ void ApplyOldConfigLine(std::wstring_view line, AppSettingsRecord& record) {
   if (ascii_case::StartsWith(line, L"CurrentVer")) return;
   if (ApplyNumberLine(line, record)) return;
   ApplyAccountLine(line, record);
+}
+
+void ApplyOldConfig(std::string_view bytes, AppSettingsRecord& record) {
+  // CR and LF are never the second byte of a Shift_JIS character, so the bytes can be split before conversion.
+  // An empty line ends the reading, as it always has: the lines after it are not read.
+  for (size_t at = 0; at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n';) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    if (end - at <= kMaxOldConfigLineBytes) ApplyOldConfigLine(platform::FromAnsi(bytes.substr(at, end - at)), record);
+    at = end + (bytes.substr(end).starts_with("\r\n") ? 2 : 1);
+  }
 }

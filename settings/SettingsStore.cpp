@@ -1,15 +1,101 @@
 #include "settings/SettingsStore.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Secret.h"
 #include "platform/Text.h"
+#include "settings/IniFile.h"
 #include "settings/PasswordScrambler.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+// The flag is read into 6 bytes: five of the value at most, of which the first four decide.
+constexpr size_t kFlagValueBytes = 6;
+
+std::string AccountKey(const SettingsKey& key, int number) { return std::string(key.key) + std::to_string(number); }
+
+}  // namespace
 
 std::wstring TrimTrailingBlanks(std::wstring_view text) {
   const size_t last = text.find_last_not_of(std::wstring_view(L" \u3000\0", 3));
   return std::wstring(text.substr(0, last == std::wstring_view::npos ? 0 : last + 1));
 }
 
-std::wstring TextOfValueBuffer(std::string_view buffer) { return TrimTrailingBlanks(platform::FromAnsi(buffer)); }
+bool HoldsAnsiSettings(std::string_view bytes) {
+  for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    if (bytes.starts_with(mark)) return false;
+  }
+  return true;
+}
+
+void ReadSettings(std::string_view bytes, AppSettingsRecord& record) {
+  const IniFile file(bytes);
+  for (const SettingsKey& key : kSettingsKeys) {
+    switch (key.type) {
+      case SettingsValue::Number:
+        record.*key.number = file.ReadInt(key.section, key.key, key.fallback);
+        break;
+      case SettingsValue::Flag:
+        record.*key.flag = ascii_case::StartsWith(
+            file.ReadString(key.section, key.key, key.fallback ? "TRUE" : "FALSE", kFlagValueBytes), L"TRUE");
+        break;
+      case SettingsValue::Text:
+        for (int n = 1; n <= kAccountCount; ++n) {
+          (record.*
+           key.texts)[n] = TrimTrailingBlanks(file.ReadString(key.section, AccountKey(key, n), "", kTextValueBytes));
+        }
+        break;
+      case SettingsValue::Password:
+        for (int n = 1; n <= kAccountCount; ++n) {
+          // A value longer than any the save writes stays as it is, too long to be kept; cut by the read, it could
+          // decode into a shorter password.
+          const std::wstring stored = TrimTrailingBlanks(
+              file.ReadString(key.section, AccountKey(key, n), "", kPasswordValueBytes));
+          (record.*key.texts)[n] = stored.size() > kMaxScrambledPasswordBytes ? stored : DecodePassword(stored);
+        }
+        break;
+    }
+  }
+}
+
+std::string WriteSettings(std::string_view current, const AppSettingsRecord& record) {
+  IniFile file(current);
+  const auto write = [&](const SettingsKey& key, int number) {
+    const std::string name = key.PerAccount() ? AccountKey(key, number) : std::string(key.key);
+    switch (key.type) {
+      case SettingsValue::Number:
+        file.Write(key.section, name, std::to_string(record.*key.number));
+        break;
+      case SettingsValue::Flag:
+        file.Write(key.section, name, record.*key.flag ? "True" : "False");
+        break;
+      case SettingsValue::Text:
+        file.Write(key.section, name, platform::ToAnsi((record.*key.texts)[number]));
+        break;
+      case SettingsValue::Password: {
+        // The empty password has no scrambled form, and no value removes its key.
+        const std::optional<std::wstring> scrambled = EncodePassword((record.*key.texts)[number]);
+        file.Write(key.section, name, scrambled ? std::optional(platform::ToAnsi(*scrambled)) : std::nullopt);
+        break;
+      }
+    }
+  };
+  bool accountsWritten = false;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (!key.PerAccount()) {
+      write(key, 0);
+      continue;
+    }
+    if (accountsWritten) continue;
+    accountsWritten = true;
+    for (int n = 1; n <= kAccountCount; ++n) {
+      for (const SettingsKey& accountKey : kSettingsKeys) {
+        if (accountKey.PerAccount()) write(accountKey, n);
+      }
+    }
+  }
+  return file.Bytes();
+}
 
 bool PasswordFitsSettings(std::wstring_view password) {
   return EncodePassword(password).value_or(L"").size() <= kMaxScrambledPasswordBytes;

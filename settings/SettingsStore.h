@@ -1,5 +1,7 @@
 #pragma once
-// The settings file "config.ini": AppSettings to and from the file, one profile call for each key.
+// The settings file "config.ini": AppSettings to and from the file, read whole at once and written whole at once,
+// with the answers the profile functions give.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,20 +9,38 @@
 #include "settings/AppSettings.h"
 #include "settings/PasswordScrambler.h"
 
-// Fills every saved field of AppSettings from "config.ini"; a missing file or key gives the defaults. Returns the
-// accounts whose password was kept out, being longer than a save keeps whole (KeepOutLongPasswords).
+// Fills every saved field of AppSettings from "config.ini", read whole at one moment; a missing file or key gives
+// the defaults. A file that exists but could not be read gives the defaults and keeps the run out of the file
+// (UnreadSettingsFile). Returns the accounts whose password was kept out, being longer than a save keeps whole
+// (KeepOutLongPasswords).
 std::vector<int> LoadConfig();
-// Writes every saved field of AppSettings to "config.ini". False when the file does not hold them now (the folder
-// or the file takes no writes); a save that fails leaves the file as it was.
+// Writes every saved field of AppSettings to "config.ini" in one write. False when the file does not hold them
+// now (the folder or the file takes no writes, the file could not be read, the run is kept out of it); a save that
+// fails leaves the file as it was.
 bool SaveConfig();
+
+// The settings file `name` could not be read ("config.ini", or the older "kavren.ini" it was to be made from):
+// AppSettings gets the defaults, and nothing is saved over "config.ini" this run, so that the file is read again
+// at the next start.
+void KeepSettingsFileOut(std::wstring name);
+// The name of the file that kept this run out of "config.ini"; empty while none did. SetSettingsFolder clears it.
+std::wstring UnreadSettingsFile();
+
+// A settings file is read whole, up to this size; a longer one is not read at all.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+// Whether the profile functions would read `bytes` in the ANSI code page; a file that opens with a byte-order
+// mark they read as Unicode, which the settings never are, and so it is not read as settings at all.
+bool HoldsAnsiSettings(std::string_view bytes);
+// Every saved field of `record` from the file's bytes, as the profile functions answer.
+void ReadSettings(std::string_view bytes, AppSettingsRecord& record);
+// The file's bytes after every saved field of `record` has been written into `current`.
+std::string WriteSettings(std::string_view current, const AppSettingsRecord& record);
 
 // The text without its trailing run of ASCII blanks, ideographic spaces and NULs.
 std::wstring TrimTrailingBlanks(std::wstring_view text);
 
-// A text value is read into a buffer of kTextValueBytes blanks, where the value (254 bytes at most) arrives
-// NUL-ended before the remaining blanks; the whole buffer is converted and trimmed.
+// A text value is read as into a buffer of kTextValueBytes, so that 254 bytes of it arrive at most, and trimmed.
 inline constexpr size_t kTextValueBytes = 255;
-std::wstring TextOfValueBuffer(std::string_view buffer);
 
 // The longest scrambled password a save writes: the form of any password of kTextValueBytes - 1 bytes, the most a
 // value of the file delivered before, so that such a password (typed into the file by hand, or converted from the

@@ -2,6 +2,7 @@
 // themselves are tried under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Files.h"
@@ -14,51 +15,76 @@ const std::wstring kFile = L"C:\\folder\\config.ini";
 
 // Operations that report what a case sets and note what was done.
 struct FakeOps final : platform::PrivateFileOps {
-  bool exists = true;
+  platform::FileContents::State state = platform::FileContents::State::Read;
   std::vector<FileResult> creations;  // one per try; Done once they run out
-  FileResult flush = FileResult::Done;
+  FileResult write = FileResult::Done;
   FileResult replace = FileResult::Done;
   bool ownAndPrivate = true;
+  FileResult inPlace = FileResult::Done;
 
   std::vector<std::wstring> log;
   int names = 0;
 
-  bool Exists(const std::wstring&) override { return exists; }
+  struct Copy final : platform::WorkingCopy {
+    FakeOps& ops;
+    std::wstring name;
+    bool moved = false;
+    Copy(FakeOps& o, std::wstring n) : ops(o), name(std::move(n)) {}
+    ~Copy() override {
+      if (!moved) ops.log.push_back(L"remove " + name);
+    }
+    FileResult Write(std::string_view content) override {
+      ops.log.push_back(L"write " + name + L" " + std::wstring(content.begin(), content.end()));
+      return ops.write;
+    }
+    FileResult MoveOver(const std::wstring& path) override {
+      ops.log.push_back(L"replace " + path + L" by " + name);
+      moved = ops.replace == FileResult::Done;
+      return ops.replace;
+    }
+  };
+
+  platform::FileContents Read(const std::wstring& path, std::uint64_t) override {
+    log.push_back(L"read " + path);
+    return {state, state == platform::FileContents::State::Read ? "old" : ""};
+  }
   void RemoveWorkingCopies(const std::wstring& path) override { log.push_back(L"clean " + path); }
   std::wstring NewWorkingCopyName(const std::wstring& path) override { return path + L"." + std::to_wstring(++names); }
-  FileResult CreatePrivateCopy(const std::wstring& copy, const std::wstring* from) override {
-    log.push_back(L"create " + copy + (from ? L" from " + *from : L""));
+  FileResult CreatePrivateCopy(const std::wstring& copy, std::unique_ptr<platform::WorkingCopy>& created) override {
+    log.push_back(L"create " + copy);
     const size_t tried = static_cast<size_t>(names) - 1;
-    return tried < creations.size() ? creations[tried] : FileResult::Done;
+    const FileResult result = tried < creations.size() ? creations[tried] : FileResult::Done;
+    if (result == FileResult::Done) created = std::make_unique<Copy>(*this, copy);
+    return result;
   }
-  FileResult Flush(const std::wstring& path) override {
-    log.push_back(L"flush " + path);
-    return flush;
-  }
-  FileResult Replace(const std::wstring& copy, const std::wstring& path) override {
-    log.push_back(L"replace " + path + L" by " + copy);
-    return replace;
-  }
-  void Remove(const std::wstring& path) override { log.push_back(L"remove " + path); }
   bool MakeOwnFilePrivate(const std::wstring& path) override {
     log.push_back(L"own and private " + path);
     return ownAndPrivate;
+  }
+  FileResult WriteInPlace(const std::wstring& path, std::uint64_t, const platform::ComposeContent& compose) override {
+    const std::optional<std::string> content = compose(std::string("old"));
+    log.push_back(L"write " + path + L" " + (content ? std::wstring(content->begin(), content->end()) : L"-"));
+    return inPlace;
   }
 };
 
 struct Case {
   const char* what;
   void (*arrange)(FakeOps&);
-  bool copyWrites;
   bool saved;
-  std::vector<std::wstring> log;  // what was done, in order; the writes appear as "write <path>"
+  std::vector<std::wstring> log;  // what was done, in order
 };
 
+// The content a save composes from what the file held ("old", or nothing for no file).
+std::optional<std::string> Compose(const std::optional<std::string>& current) {
+  return current.value_or("none") + "+new";
+}
+
 const std::wstring kCopy = kFile + L".1";
-const std::wstring kClean = L"clean " + kFile, kCreate = L"create " + kCopy + L" from " + kFile,
-                   kWriteCopy = L"write " + kCopy, kFlush = L"flush " + kCopy,
-                   kReplace = L"replace " + kFile + L" by " + kCopy, kRemove = L"remove " + kCopy,
-                   kOwn = L"own and private " + kFile, kWriteFile = L"write " + kFile;
+const std::wstring kClean = L"clean " + kFile, kRead = L"read " + kFile, kCreate = L"create " + kCopy,
+                   kWriteCopy = L"write " + kCopy + L" old+new", kReplace = L"replace " + kFile + L" by " + kCopy,
+                   kRemove = L"remove " + kCopy, kOwn = L"own and private " + kFile,
+                   kWriteFile = L"write " + kFile + L" old+new";
 
 std::vector<FileResult> Taken(int times, FileResult then) {
   std::vector<FileResult> results(static_cast<size_t>(times), FileResult::Exists);
@@ -67,109 +93,107 @@ std::vector<FileResult> Taken(int times, FileResult then) {
 }
 
 TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
+  using State = platform::FileContents::State;
   const Case cases[] = {
-      {"an existing file replaced", [](FakeOps&) {}, true, true, {kClean, kCreate, kWriteCopy, kFlush, kReplace}},
+      {"an existing file replaced", [](FakeOps&) {}, true, {kClean, kRead, kCreate, kWriteCopy, kReplace}},
       {"a new file is the copy put in place",
-       [](FakeOps& o) { o.exists = false; },
+       [](FakeOps& o) { o.state = State::Missing; },
        true,
-       true,
-       {kClean, L"create " + kCopy, kWriteCopy, kFlush, kReplace}},
+       {kClean, kRead, kCreate, L"write " + kCopy + L" none+new", kReplace}},
+      {"a file that could not be read is not written over",
+       [](FakeOps& o) { o.state = State::Unreadable; },
+       false,
+       {kClean, kRead}},
+      {"nor one too long to be read", [](FakeOps& o) { o.state = State::TooLong; }, false, {kClean, kRead}},
       {"a folder that takes no new files: the own private file is written",
        [](FakeOps& o) { o.creations = {FileResult::Refused}; },
        true,
-       true,
-       {kClean, kCreate, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kOwn, kWriteFile}},
       {"no new files, and the file is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.creations = {FileResult::Refused};
          o.ownAndPrivate = false;
        },
-       true,
        false,
-       {kClean, kCreate, kOwn}},
+       {kClean, kRead, kCreate, kOwn}},
       {"no new files and no file",
        [](FakeOps& o) {
          o.creations = {FileResult::Refused};
-         o.exists = false;
+         o.state = State::Missing;
        },
-       true,
        false,
-       {kClean, L"create " + kCopy}},
+       {kClean, kRead, kCreate}},
       {"the copy cannot be made otherwise",
        [](FakeOps& o) { o.creations = {FileResult::Failed}; },
-       true,
        false,
-       {kClean, kCreate}},
+       {kClean, kRead, kCreate}},
       {"the copy held by another program at its creation",
        [](FakeOps& o) { o.creations = {FileResult::Shared}; },
-       true,
        false,
-       {kClean, kCreate}},
-      {"the copy's writes fail", [](FakeOps&) {}, false, false, {kClean, kCreate, kWriteCopy, kRemove}},
-      {"the copy cannot be flushed",
-       [](FakeOps& o) { o.flush = FileResult::Failed; },
-       true,
+       {kClean, kRead, kCreate}},
+      {"the copy's write or flush fails",
+       [](FakeOps& o) { o.write = FileResult::Failed; },
        false,
-       {kClean, kCreate, kWriteCopy, kFlush, kRemove}},
-      {"the copy is held by another program at its flush",
-       [](FakeOps& o) { o.flush = FileResult::Shared; },
+       {kClean, kRead, kCreate, kWriteCopy, kRemove}},
+      {"the copy is held by another program at its write",
+       [](FakeOps& o) { o.write = FileResult::Shared; },
        true,
-       true,
-       {kClean, kCreate, kWriteCopy, kFlush, kRemove, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kWriteCopy, kRemove, kOwn, kWriteFile}},
       {"the file is held by another program",
        [](FakeOps& o) { o.replace = FileResult::Shared; },
        true,
-       true,
-       {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kWriteFile}},
       {"the file is held, and it is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.replace = FileResult::Shared;
          o.ownAndPrivate = false;
        },
-       true,
        false,
-       {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove, kOwn}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn}},
+      {"the file is held, and the write in place fails",
+       [](FakeOps& o) {
+         o.replace = FileResult::Shared;
+         o.inPlace = FileResult::Failed;
+       },
+       false,
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kWriteFile}},
       {"the file may not be replaced",
        [](FakeOps& o) { o.replace = FileResult::Refused; },
-       true,
        false,
-       {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove}},
       {"the replacement fails otherwise",
        [](FakeOps& o) { o.replace = FileResult::Failed; },
-       true,
        false,
-       {kClean, kCreate, kWriteCopy, kFlush, kReplace, kRemove}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeOps ops;
     c.arrange(ops);
-    const bool saved = platform::RewritePrivateFile(
-        kFile,
-        [&](const std::wstring& target) {
-          ops.log.push_back(L"write " + target);
-          return target == kFile || c.copyWrites;
-        },
-        ops);
-    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(platform::RewritePrivateFile(kFile, 1000, Compose, ops), c.saved);
     EXPECT_EQ(ops.log, c.log);
   }
 }
 
-// Each try takes a fresh name, and the writes go to the copy that was made.
+// Nothing that could not be composed is written: the copy goes again.
+TEST(PrivateRewrite, ContentThatCannotBeComposedIsNotWritten) {
+  FakeOps ops;
+  EXPECT_FALSE(platform::RewritePrivateFile(
+      kFile, 1000, [](const std::optional<std::string>&) { return std::optional<std::string>(); }, ops));
+  EXPECT_EQ(ops.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kRemove}));
+}
+
+// Each try takes a fresh name, and the write goes to the copy that was made.
 TEST(PrivateRewrite, TriesFreshNamesAndWritesTheCopyThatWasMade) {
   const std::pair<int, bool> cases[] = {{platform::kWorkingCopyTries - 1, true}, {platform::kWorkingCopyTries, false}};
   for (const auto& [taken, saved] : cases) {
     SCOPED_TRACE(taken);
     FakeOps ops;
     ops.creations = Taken(taken, FileResult::Done);
-    std::vector<std::wstring> written;
-    EXPECT_EQ(platform::RewritePrivateFile(
-                  kFile, [&](const std::wstring& target) { return written.push_back(target), true; }, ops),
-              saved);
+    EXPECT_EQ(platform::RewritePrivateFile(kFile, 1000, Compose, ops), saved);
     EXPECT_EQ(ops.names, saved ? taken + 1 : taken);
-    EXPECT_EQ(written, saved ? std::vector<std::wstring>{kFile + L"." + std::to_wstring(taken + 1)}
-                             : std::vector<std::wstring>{});
+    const std::wstring written = L"write " + kFile + L"." + std::to_wstring(taken + 1) + L" old+new";
+    EXPECT_EQ(std::count(ops.log.begin(), ops.log.end(), written), saved ? 1 : 0);
   }
 }
 

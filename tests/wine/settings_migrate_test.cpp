@@ -218,19 +218,36 @@ TEST_F(OldConfigConversion, NoMessageAndNoConversionWithoutAReadableOlderFileAlo
   }
 }
 
-TEST_F(OldConfigConversion, AnOlderFileThatCannotBeOpenedIsPassedOverQuietly) {
+// An older file that another program holds (a backup or a virus scan at the first start) is not "no older file":
+// the run keeps the defaults and writes no "config.ini", so that the next start converts it.
+TEST_F(OldConfigConversion, AnOlderFileThatCannotBeReadKeepsTheRunOutOfConfigIni) {
   WriteBytes(L"kavren.ini", "Host=2\r\n");
-  // Another program holds it and lets nobody read it.
-  const platform::UniqueFile holder(
-      CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(holder);
+  {
+    // Another program holds it and lets nobody read it.
+    const platform::UniqueFile holder(
+        CreateFileW(PathOf(L"kavren.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    MessageBoxCloser closer;
+    EXPECT_EQ(MigrateOldConfig(), Conversion::Unreadable);
+    EXPECT_TRUE(closer.Stop().empty());
+    EXPECT_EQ(UnreadSettingsFile(), L"kavren.ini");
+    EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
+    // A read that fails after the notice does the same.
+    EXPECT_EQ(ImportOldConfig(), Conversion::Unreadable);
+    AppSettings.AccountName[1] = L"typed this run";
+    EXPECT_FALSE(SaveConfig());
+    EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
+  }
+  // The next start converts it.
+  SetSettingsFolder(folder_);
+  AppSettings = {};
   MessageBoxCloser closer;
-  EXPECT_EQ(MigrateOldConfig(), Conversion::None);
-  EXPECT_TRUE(closer.Stop().empty());
-  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
-  EXPECT_EQ(ImportOldConfig(), Conversion::None);
-  EXPECT_FALSE(std::filesystem::exists(PathOf(L"config.ini")));
-  EXPECT_EQ(AppSettings, AppSettingsRecord{});
+  EXPECT_EQ(MigrateOldConfig(), Conversion::Saved);
+  EXPECT_EQ(closer.Stop(), std::vector<std::wstring>{kNotice});
+  EXPECT_EQ(UnreadSettingsFile(), L"");
+  AppSettings = {};
+  LoadConfig();
+  EXPECT_EQ(AppSettings.LastHost, 2);
 }
 
 // A password of the older file longer than the dialog takes, clear or scrambled, reaches "config.ini" and comes back

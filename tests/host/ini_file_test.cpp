@@ -1,0 +1,141 @@
+// The answers of the settings file's reader and writer; that they are the profile functions' own answers is shown
+// under Wine against the real functions (tests/wine/settings_sameness_test.cpp).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "settings/IniFile.h"
+
+namespace {
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::wstring value;  // read into a 255-byte buffer with the default "-"
+};
+
+TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
+  const ReadCase cases[] = {
+      {"names without regard to case", "[users]\r\nNAME1=a\r\n", "Users", "Name1", L"a"},
+      {"the first of duplicate keys", "[Users]\r\nName1=a\r\nName1=b\r\n", "Users", "Name1", L"a"},
+      {"the first of duplicate sections only", "[Users]\r\nID1=x\r\n[Users]\r\nName1=b\r\n", "Users", "Name1", L"-"},
+      {"blanks around names and values", "  [Users]  \r\n \t Name1 \t=  a b  \r\n", "Users", "Name1", L"a b"},
+      {"double quotes, inner blanks kept", "[Users]\r\nName1=\"  a  \"\r\n", "Users", "Name1", L"  a  "},
+      {"single quotes", "[Users]\r\nName1='a'\r\n", "Users", "Name1", L"a"},
+      {"one quote alone stays", "[Users]\r\nName1=\"a\r\n", "Users", "Name1", L"\"a"},
+      {"a comment after a value is part of it", "[Users]\r\nName1=a ; b\r\n", "Users", "Name1", L"a ; b"},
+      {"k= is empty, not the default", "[Users]\r\nName1=\r\n", "Users", "Name1", L""},
+      {"a line without = is no value", "[Users]\r\nName1\r\n", "Users", "Name1", L"-"},
+      {"a missing key", "[Users]\r\nName2=a\r\n", "Users", "Name1", L"-"},
+      {"the ideographic space is kept",
+       "[Users]\r\nName1=\x81\x40"
+       "a\x81\x40\r\n",
+       "Users", "Name1", L"\u3000a\u3000"},
+      {"blanks inside the brackets are no part of the name", "[ Users ]\r\nName1=a\r\n", "Users", "Name1", L"a"},
+      {"a header without ] is a key of the section before", "[Users]\r\n[Other\r\nName1=a\r\n", "Users", "Name1", L"a"},
+      {"text after ] is ignored", "[Users] x\r\nName1=a\r\n", "Users", "Name1", L"a"},
+      {"the last ] ends the name", "[Us]ers]\r\nName1=a\r\n", "Us]ers", "Name1", L"a"},
+      {"a ] inside a double-byte character is no ]", "[\x83\x5d]\r\nName1=a\r\n", "\x83\x5d", "Name1", L"a"},
+      {"LF alone ends a line", "[Users]\nName1=a\nID1=b", "Users", "ID1", L"b"},
+      {"no final line end", "[Users]\r\nName1=a", "Users", "Name1", L"a"},
+      {"a lone CR ends a line", "[Users]\nName1=a\rID1=b\n", "Users", "ID1", L"b"},
+      {"a NUL ends a value", std::string("[Users]\r\nName1=a\0b\r\n", 19), "Users", "Name1", L"a"},
+      {"an empty file", "", "Users", "Name1", L"-"},
+      {"keys before any section belong to none", "Name1=a\r\n[Users]\r\n", "Users", "Name1", L"-"},
+      {"Shift_JIS values", "[Users]\r\nName1=\x93\x8c\x95\x97\r\n", "Users", "Name1", L"東風"},
+      {"a value of 300 bytes arrives as 254", "[Users]\r\nName1=" + std::string(300, 'a'), "Users", "Name1",
+       std::wstring(254, L'a')},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IniFile(c.file).ReadString(c.section, c.key, "-", 255), c.value);
+  }
+}
+
+TEST(IniFile, CutsAtTheBufferAsTheProfileFunctionsDo) {
+  std::string kanji;
+  for (int i = 0; i < 200; ++i) kanji += "\x8a\xbf";  // 漢
+  EXPECT_EQ(IniFile("[U]\r\nk=" + kanji).ReadString("U", "k", "", 255), std::wstring(127, L'漢'));
+  EXPECT_EQ(IniFile("[U]\r\nk=a" + kanji).ReadString("U", "k", "", 255), L"a" + std::wstring(126, L'漢'));
+  // A 6-byte buffer takes five bytes of the value, and of the default.
+  EXPECT_EQ(IniFile("[U]\r\nk=TRUEish").ReadString("U", "k", "FALSE", 6), L"TRUEi");
+  EXPECT_EQ(IniFile("").ReadString("U", "k", "FALSE", 6), L"FALSE");
+  EXPECT_EQ(IniFile("").ReadString("U", "k", "FALSE", 5), L"FALS");
+  // The opening quote goes always; the closing one only where the buffer has room for the value after the opening
+  // quote, and where that room is exact, the value's last character goes in its place.
+  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 5), L"abc");
+  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 4), L"ab");
+  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 3), L"ab");
+}
+
+TEST(IniFile, ReadsNumbersAsGetPrivateProfileIntDoes) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"k=-5", -5},
+      {"k=12abc", 12},
+      {"k= 7", 7},
+      {"k=0x10", 16},
+      {"k=0X10", 0},
+      {"k=+3", 3},
+      {"k=abc", 0},
+      {"k=", 99},
+      {"k", 99},
+      {"other=1", 99},
+      {"k=0o17", 15},
+      {"k=0b101", 5},
+      {"k=0b2", 0},
+      {"k=\"42\"", 42},
+      {"k=-0x10", -16},
+      {"k=99999999999", 1215752191},
+      {"k=4294967295", -1},
+      {"k=123456789012345678901234567890123", 1849262357},  // 29 characters read
+  };
+  for (const auto& [line, number] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(IniFile(std::string("[S]\r\n") + line + "\r\n").ReadInt("s", "K", 99), number);
+  }
+}
+
+struct WriteCase {
+  const char* what;
+  std::string file;
+  std::optional<std::string> value;  // for [Users] Name1
+  std::string written;
+};
+
+TEST(IniFile, WritesAsTheProfileFunctionsDo) {
+  const WriteCase cases[] = {
+      {"a new file", "", "a", "[Users]\r\nName1=a\r\n"},
+      {"an existing key keeps its place and its spelling", "[users]\r\nNAME1=old\r\nID1=i\r\n", "a",
+       "[users]\r\nNAME1=a\r\nID1=i\r\n"},
+      {"a new key goes to the end of its section", "[Users]\r\nID1=i\r\n; note\r\n[X]\r\ny=1\r\n", "a",
+       "[Users]\r\nID1=i\r\n; note\r\nName1=a\r\n[X]\r\ny=1\r\n"},
+      {"a new section goes to the end", "; top\r\n[X]\r\ny=1", "a", "; top\r\n[X]\r\ny=1\r\n[Users]\r\nName1=a\r\n"},
+      {"a rewrite drops blank lines and blanks around =, with CR LF ends", "\n[X]\n\n  y  =  1  \n[Users]\nName1=old",
+       "a", "[X]\r\ny=1\r\n[Users]\r\nName1=a\r\n"},
+      {"the same value changes nothing, bytes and all", "\n[Users]\n Name1 = a \n\n", "a",
+       "\n[Users]\n Name1 = a \n\n"},
+      {"a value's leading blanks go", "[Users]\r\n", "  a b", "[Users]\r\nName1=a b\r\n"},
+      {"no value removes the key", "[Users]\r\nName1=a\r\nID1=i\r\n", std::nullopt, "[Users]\r\nID1=i\r\n"},
+      {"only the first of duplicates", "[Users]\r\nName1=a\r\nName1=b\r\n", std::nullopt, "[Users]\r\nName1=b\r\n"},
+      {"also in a later section of that name", "[Users]\r\nID1=i\r\n[USERS]\r\nName1=a\r\n", std::nullopt,
+       "[Users]\r\nID1=i\r\n[USERS]\r\n"},
+      {"removing a missing key changes nothing", "[Users]\n\nID1=i", std::nullopt, "[Users]\n\nID1=i"},
+      {"removing from no file writes none", "", std::nullopt, ""},
+      {"Shift_JIS bytes stay as they are", "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]", "\x93\x8c",
+       "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]\r\nName1=\x93\x8c\r\n"},
+      {"nameless keys: one of a row", "[Users]\r\n=a\r\n=b\r\nk\r\n=c", "x", "[Users]\r\n=a\r\nk\r\n=c\r\nName1=x\r\n"},
+      {"a NUL cuts names and values", std::string("[Users]\r\nk\0j=v\0w\r\n", 18), "x",
+       "[Users]\r\nk=v\r\nName1=x\r\n"},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFile file(c.file);
+    file.Write("Users", "Name1", c.value);
+    EXPECT_EQ(file.Bytes(), c.written);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The settings reader and writer give the profile functions' own answers: seeded random files and the bad-input
+// corpus, read by the real GetPrivateProfileIntA / GetPrivateProfileStringA with the buffers the settings always
+// used, and rewritten by the real WritePrivateProfileStringA key by key, give the same record and the same bytes
+// as one read and one write of the file through the settings store. The figures go to the test's properties.
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "platform/AsciiCase.h"
+#include "platform/Text.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingsKeys.h"
+#include "tests/settings_records.h"
+#include "tests/wine/bad_config_files.h"
+#include "tests/wine/settings_folder.h"
+
+namespace {
+
+std::string KeyName(const SettingsKey& key, int number) {
+  return std::string(key.key) + (key.PerAccount() ? std::to_string(number) : "");
+}
+
+// The record as the settings were read before: one profile call for each key.
+AppSettingsRecord ProfileRead(const std::string& file) {
+  AppSettingsRecord r;
+  for (const SettingsKey& key : kSettingsKeys) {
+    const std::string section(key.section);
+    for (int n = 1; n <= (key.PerAccount() ? kAccountCount : 1); ++n) {
+      const std::string name = KeyName(key, n);
+      switch (key.type) {
+        case SettingsValue::Number:
+          r.*key.number = static_cast<std::int32_t>(
+              GetPrivateProfileIntA(section.c_str(), name.c_str(), key.fallback, file.c_str()));
+          break;
+        case SettingsValue::Flag: {
+          std::string buffer(6, '\0');
+          GetPrivateProfileStringA(section.c_str(), name.c_str(), key.fallback ? "TRUE" : "FALSE", buffer.data(), 6,
+                                   file.c_str());
+          r.*key.flag = ascii_case::StartsWith(platform::FromAnsi(buffer.c_str()), L"TRUE");
+          break;
+        }
+        case SettingsValue::Text:
+        case SettingsValue::Password: {
+          const bool password = key.type == SettingsValue::Password;
+          std::string buffer(password ? kPasswordValueBytes : kTextValueBytes, ' ');
+          GetPrivateProfileStringA(section.c_str(), name.c_str(), "", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                   file.c_str());
+          const std::wstring stored = TrimTrailingBlanks(platform::FromAnsi(buffer));
+          (r.*key.texts)[n] = password && stored.size() <= kMaxScrambledPasswordBytes ? DecodePassword(stored) : stored;
+          break;
+        }
+      }
+    }
+  }
+  return r;
+}
+
+// The record written as the settings were written before: one profile call for each key, in the save's order.
+void ProfileWrite(const std::string& file, const AppSettingsRecord& r) {
+  const auto write = [&](const SettingsKey& key, int n) {
+    std::optional<std::string> value;
+    switch (key.type) {
+      case SettingsValue::Number:
+        value = std::to_string(r.*key.number);
+        break;
+      case SettingsValue::Flag:
+        value = r.*key.flag ? "True" : "False";
+        break;
+      case SettingsValue::Text:
+        value = platform::ToAnsi((r.*key.texts)[n]);
+        break;
+      case SettingsValue::Password:
+        if (const std::optional<std::wstring> scrambled = EncodePassword((r.*key.texts)[n])) {
+          value = platform::ToAnsi(*scrambled);
+        }
+        break;
+    }
+    WritePrivateProfileStringA(std::string(key.section).c_str(), KeyName(key, n).c_str(),
+                               value ? value->c_str() : nullptr, file.c_str());
+  };
+  bool accountsWritten = false;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (!key.PerAccount()) {
+      write(key, 0);
+    } else if (!accountsWritten) {
+      accountsWritten = true;
+      for (int n = 1; n <= kAccountCount; ++n) {
+        for (const SettingsKey& accountKey : kSettingsKeys) {
+          if (accountKey.PerAccount()) write(accountKey, n);
+        }
+      }
+    }
+  }
+}
+
+// Pieces of lines that the profile functions read in different ways.
+std::string RandomFile(std::mt19937& random) {
+  static const char* const sections[] = {"TimeOut", "timeout", "LastConnect",     "LASTCONNECT",
+                                         "Users",   "users",   "WindowPosition",  "Extra",
+                                         " Users ", "Users",   "\x83\x5d\x95\x5c"};
+  static const char* const keys[] = {"TimeOutSec", "timeoutsec", "TimeOutFlag", "Host",      "User",      "Name1",
+                                     "NAME2",      "ID1",        "id3",         "PassWord1", "password4", "X",
+                                     "Y",          "Note",       "; comment",   "k"};
+  static const char* const values[] = {"",
+                                       "0",
+                                       "-5",
+                                       "12abc",
+                                       " 7",
+                                       "0x10",
+                                       "+3",
+                                       "abc",
+                                       "True",
+                                       "true",
+                                       "TRUEish",
+                                       "False",
+                                       "\"quoted\"",
+                                       "' single '",
+                                       "\"",
+                                       "a ; b",
+                                       "&H1CE",
+                                       "&H842D",
+                                       "&h1ce&H1CF",
+                                       "\x93\x8c\x95\x97 \x91\xbe\x98\x59",
+                                       "\x81\x40x\x81\x40",
+                                       "99999999999",
+                                       "\xb1\xb2\xb3",
+                                       "=",
+                                       "x=y",
+                                       "\x83\x5d]"};
+  static const char* const ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+  std::string file;
+  const int lines = std::uniform_int_distribution<int>(0, 24)(random);
+  const auto pick = [&](const auto& pool) {
+    return pool[std::uniform_int_distribution<size_t>(0, std::size(pool) - 1)(random)];
+  };
+  const char* end = pick(ends);
+  for (int i = 0; i < lines; ++i) {
+    switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+      case 0:
+        file += std::string("[") + pick(sections) + "]";
+        break;
+      case 1:
+        file += std::string("  [") + pick(sections) + "  ";
+        break;
+      case 2:
+        file += "";
+        break;
+      case 3:
+        file += pick(keys);
+        break;
+      case 4:
+        file += std::string(pick(keys)) + " = " + pick(values) + "  ";
+        break;
+      case 5:
+        file += std::string(pick(keys)) + "=" +
+                std::string(std::uniform_int_distribution<size_t>(250, 300)(random), "a\x82"[i % 2]) + "\xa0";
+        break;
+      default:
+        file += std::string(pick(keys)) + "=" + pick(values);
+        break;
+    }
+    file += std::uniform_int_distribution<int>(0, 7)(random) == 0 ? pick(ends) : end;
+  }
+  if (!file.empty() && std::uniform_int_distribution<int>(0, 3)(random) == 0) file.pop_back();
+  return file;
+}
+
+using SettingsSameness = SettingsFolderTest;
+
+TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> files = {{"absent", std::nullopt}};
+  for (const bad_input::FileCase& c : bad_input::ConfigCases()) {
+    if (c.config.kind == bad_input::Entry::File) files.emplace_back(c.name, c.config.bytes);
+  }
+  const size_t corpus = files.size() - 1;
+  std::mt19937 random(20270102);
+  for (int i = 0; i < 300; ++i) files.emplace_back("random-" + std::to_string(i), RandomFile(random));
+
+  AppSettingsRecord changed = SampleRecord();
+  changed.AccountPass[1] = changed.AccountPass[4] = L"";
+  changed.AccountName[2] = L" leading blank";
+  changed.AccountID[3] = L"";
+  int compared = 0, refused = 0, valueDifferences = 0, byteDifferences = 0, invalidKept = 0;
+  std::ostringstream report;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto& [name, bytes] = files[i];
+    if (bytes && !HoldsAnsiSettings(*bytes)) {
+      ++refused;  // a byte-order mark: the store does not read it as settings (the profile functions read Unicode)
+      continue;
+    }
+    ++compared;
+    const std::wstring readPath = PathOf(L"read-" + std::to_wstring(i) + L".ini");
+    if (bytes) std::ofstream(std::filesystem::path(readPath), std::ios::binary) << *bytes;
+    AppSettingsRecord read;
+    ReadSettings(bytes.value_or(""), read);
+    if (ProfileRead(platform::ToAnsi(readPath)) != read) {
+      ++valueDifferences;
+      report << name << ": values of " << testing::PrintToString(bytes.value_or("").substr(0, 400)) << "\n"
+             << testing::PrintToString(ProfileRead(platform::ToAnsi(readPath))) << "\n"
+             << testing::PrintToString(read) << "\n";
+    }
+    const AppSettingsRecord records[] = {read, SampleRecord(), changed};
+    for (size_t r = 0; r < std::size(records); ++r) {
+      const std::wstring writePath = PathOf(L"write-" + std::to_wstring(i) + L"-" + std::to_wstring(r) + L".ini");
+      if (bytes) std::ofstream(std::filesystem::path(writePath), std::ios::binary) << *bytes;
+      ProfileWrite(platform::ToAnsi(writePath), records[r]);
+      std::ifstream in(std::filesystem::path(writePath), std::ios::binary);
+      const std::string expected(std::istreambuf_iterator<char>(in), {});
+      const std::string written = WriteSettings(bytes.value_or(""), records[r]);
+      if (written == expected) continue;
+      // Bytes the code page does not know stay as they are, where the profile functions put their replacement
+      // character in their place: the two files read the same.
+      if (!platform::FromAnsiStrict(*bytes)) {
+        ++invalidKept;
+        AppSettingsRecord fromExpected, fromWritten;
+        ReadSettings(expected, fromExpected);
+        ReadSettings(written, fromWritten);
+        EXPECT_EQ(fromWritten, fromExpected) << name;
+        continue;
+      }
+      ++byteDifferences;
+      const size_t at = static_cast<size_t>(
+          std::mismatch(expected.begin(), expected.end(), written.begin(), written.end()).first - expected.begin());
+      report << name << ", record " << r << ": bytes differ at " << at << ": "
+             << testing::PrintToString(expected.substr(at, 60)) << " / "
+             << testing::PrintToString(written.substr(at, 60)) << "\n";
+    }
+  }
+  RecordProperty("files", static_cast<int>(files.size()));
+  RecordProperty("corpus_files", static_cast<int>(corpus));
+  RecordProperty("refused_byte_order_marks", refused);
+  RecordProperty("value_differences", valueDifferences);
+  RecordProperty("byte_differences", byteDifferences);
+  RecordProperty("rewrites_keeping_bytes_the_code_page_lacks", invalidKept);
+  std::printf(
+      "files %zu (corpus %zu), compared %d, byte-order marks refused %d, value differences %d, byte "
+      "differences %d, rewrites keeping bytes the code page lacks %d\n",
+      files.size(), corpus, compared, refused, valueDifferences, byteDifferences, invalidKept);
+  EXPECT_EQ(valueDifferences, 0) << report.str();
+  EXPECT_EQ(byteDifferences, 0) << report.str();
+}
+
+}  // namespace
