@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWindowRules.h"
+#include "platform/Handle_win32.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/read_only_folder.h"
 
@@ -28,6 +29,7 @@ class UnsavedSettings : public ProgramTest {
     return text;
   }
   std::wstring NotSaved() const { return SettingsNotSavedMessage(folder_.Path()); }
+  std::wstring NotRead(std::wstring_view file) const { return SettingsNotReadMessage(folder_.Path(), file); }
 };
 
 // The converted account stays for the run instead of the defaults of a missing "config.ini"; the close, whose save
@@ -66,6 +68,41 @@ TEST_F(UnsavedSettings, ASaveThatFailsAtTheCloseIsToldAndTheProgramEnds) {
     }
     EXPECT_EQ(program_->WaitForExit(), 0u);
     EXPECT_EQ(folder_.Bytes(L"config.ini"), before);
+  }
+}
+
+// A backup or sync program, a cloud file still downloading or a virus scan holds "config.ini" while the Startup
+// shortcut starts the program: the run shows the defaults and says so once, and neither the close nor the end of
+// the session writes them over the file once it is free again.
+TEST_F(UnsavedSettings, AConfigIniHeldWhileTheProgramStartsIsToldOnceAndNeverWrittenOver) {
+  for (const bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "session end" : "close");
+    ASSERT_TRUE(folder_.Ok());
+    folder_.Write(L"config.ini", L"[TimeOut]\nTimeOutSec=45\n[LastConnect]\nHost=2\nUser=1\n[Users]\nName1=一番\n"
+                                 L"ID1=demo01\nPassWord1=&H1CE\nName2=二番\nID2=demo02\n");
+    const std::string before = folder_.Bytes(L"config.ini");
+    {
+      const platform::UniqueFile holder(CreateFileW((folder_.Path() + L"\\config.ini").c_str(), GENERIC_READ, 0,
+                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(holder);
+      program_ = ProgramProcess::Start(folder_);
+      ASSERT_TRUE(program_);
+      EXPECT_EQ(TakeMessage(true), NotRead(L"config.ini"));
+    }
+    main_ = program_->MainWindow();
+    ASSERT_TRUE(main_);
+    EXPECT_EQ(ListText(UserList(main_), 0), L"1: ＊未登録");
+    EXPECT_EQ(ListIndex(HostList(main_)), 0);
+    if (sessionEnds) {
+      ASSERT_TRUE(standin_test::Send(main_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, nullptr, 2000));
+      ASSERT_TRUE(standin_test::Send(main_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, nullptr, 2000));
+    } else {
+      Click(Button(L"ｷｬﾝｾﾙ"));
+    }
+    // Told once: the close's save, which does not happen, says nothing more.
+    EXPECT_EQ(program_->WaitForExit(), 0u);
+    EXPECT_EQ(folder_.Bytes(L"config.ini"), before);
+    program_.reset();
   }
 }
 
