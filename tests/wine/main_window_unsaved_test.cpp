@@ -78,12 +78,13 @@ TEST_F(UnsavedSettings, AConfigIniHeldWhileTheProgramStartsIsToldOnceAndNeverWri
   for (const bool sessionEnds : {false, true}) {
     SCOPED_TRACE(sessionEnds ? "session end" : "close");
     ASSERT_TRUE(folder_.Ok());
-    folder_.Write(L"config.ini", L"[TimeOut]\nTimeOutSec=45\n[LastConnect]\nHost=2\nUser=1\n[Users]\nName1=一番\n"
-                                 L"ID1=demo01\nPassWord1=&H1CE\nName2=二番\nID2=demo02\n");
+    folder_.Write(L"config.ini",
+                  L"[TimeOut]\nTimeOutSec=45\n[LastConnect]\nHost=2\nUser=1\n[Users]\nName1=一番\n"
+                  L"ID1=demo01\nPassWord1=&H1CE\nName2=二番\nID2=demo02\n");
     const std::string before = folder_.Bytes(L"config.ini");
     {
-      const platform::UniqueFile holder(CreateFileW((folder_.Path() + L"\\config.ini").c_str(), GENERIC_READ, 0,
-                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+      const platform::UniqueFile holder(
+          CreateFileW((folder_.Path() + L"\\config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
       ASSERT_TRUE(holder);
       program_ = ProgramProcess::Start(folder_);
       ASSERT_TRUE(program_);

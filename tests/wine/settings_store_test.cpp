@@ -297,6 +297,22 @@ TEST_F(SettingsStore, LeftoversAndPlantedNamesHoldUpNoSave) {
   SetFileAttributesW(PathOf(L"config.ini.stuck.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A working copy that another copy of the program is still writing (held open, as a save holds its copy) is not
+// removed by this save's clean-up; once let go, the next save removes it.
+TEST_F(SettingsStore, TheCleanUpLeavesAWorkingCopyThatASaveStillHolds) {
+  WriteBytes(L"config.ini.0123456789ABCDEF.tmp", "[Users]\r\nName1=being written\r\n");
+  {
+    const platform::UniqueFile held(CreateFileW(PathOf(L"config.ini.0123456789ABCDEF.tmp").c_str(), GENERIC_WRITE, 0,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    AppSettings.AccountName[1] = L"mine";
+    EXPECT_TRUE(SaveConfig());
+    EXPECT_EQ(WorkingCopies(), std::vector<std::wstring>{L"config.ini.0123456789ABCDEF.tmp"});
+  }
+  EXPECT_TRUE(SaveConfig());
+  EXPECT_TRUE(WorkingCopies().empty());
+}
+
 TEST_F(SettingsStore, ASaveThatCannotWriteLeavesNothingBehind) {
   // A folder in place of the file.
   std::filesystem::create_directory(PathOf(L"config.ini"));
