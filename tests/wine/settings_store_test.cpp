@@ -2,6 +2,7 @@
 #include <sddl.h>
 
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
@@ -271,6 +272,74 @@ TEST_F(SettingsStore, AFileHeldWithoutDeleteSharingTakesTheSaveInPlace) {
   LoadConfig();
   EXPECT_EQ(AppSettings, saved);
   EXPECT_NE(ReadBytes(L"config.ini").value_or("").find("kept=1"), std::string::npos);
+}
+
+// In place, a shorter content takes the file's whole length in one write, and the end is then set: what remains is
+// exactly the new file, without the old one's tail.
+TEST_F(SettingsStore, ASaveInPlaceLeavesExactlyTheNewFile) {
+  const std::string old = "[Users]\r\nName1=" + std::string(300, 'n') + "\r\nPassWord1=&H1CE\r\n[Extra]\r\nkept=1\r\n";
+  WriteBytes(L"config.ini", old);
+  AppSettings = {};
+  AppSettings.AccountName[1] = L"short";
+  const platform::UniqueFile holder(CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                nullptr));
+  ASSERT_TRUE(holder);
+  EXPECT_TRUE(SaveConfig());
+  EXPECT_EQ(ReadBytes(L"config.ini"), WriteSettings(old, AppSettings));
+  EXPECT_TRUE(WorkingCopies().empty());
+}
+
+// The file is read whole once: a file held without read sharing is waited for a moment, and one held longer is not
+// "no settings": the run has the defaults and saves nothing over it.
+TEST_F(SettingsStore, AFileHeldAtTheLoadIsWaitedForAMomentAndOtherwiseNeverWrittenOver) {
+  const std::string file = "[LastConnect]\r\nHost=2\r\n[Users]\r\nName1=one\r\nName2=two\r\n";
+  WriteBytes(L"config.ini", file);
+  {
+    platform::UniqueFile holder(
+        CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    // Let go well inside the retries.
+    std::thread release([&] {
+      Sleep(platform::kReadRetryMs * 2);
+      holder.reset();
+    });
+    LoadConfig();
+    release.join();
+    EXPECT_EQ(UnreadSettingsFile(), L"");
+    EXPECT_EQ(AppSettings.LastHost, 2);
+    EXPECT_EQ(AppSettings.AccountName[2], L"two");
+  }
+  {
+    const platform::UniqueFile holder(
+        CreateFileW(PathOf(L"config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    AppSettings = SampleRecord();
+    EXPECT_TRUE(LoadConfig().empty());
+    EXPECT_EQ(UnreadSettingsFile(), L"config.ini");
+    EXPECT_EQ(AppSettings.LastHost, 0);
+    EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
+    EXPECT_EQ(AppSettings.AccountName[1], L"");
+  }
+  // Free again, the file still takes no save from this run.
+  AppSettings.AccountName[1] = L"typed this run";
+  EXPECT_FALSE(SaveConfig());
+  EXPECT_EQ(ReadBytes(L"config.ini"), file);
+  EXPECT_TRUE(WorkingCopies().empty());
+}
+
+// A file that opens with a byte-order mark is read as Unicode by the profile functions; the settings are never
+// Unicode, so it counts as a file that could not be read, and stays as it is.
+TEST_F(SettingsStore, AFileWithAByteOrderMarkIsNotReadAndNotWrittenOver) {
+  for (const std::string& file : {std::string("\xEF\xBB\xBF[Users]\r\nName1=x\r\n"),
+                                  Bytes("\xFF\xFE[\0U\0s\0e\0r\0s\0]\0\r\0\n\0"), std::string("\xFE\xFF\0[")}) {
+    SetSettingsFolder(folder_);
+    WriteBytes(L"config.ini", file);
+    LoadConfig();
+    EXPECT_EQ(UnreadSettingsFile(), L"config.ini");
+    EXPECT_FALSE(SaveConfig());
+    EXPECT_EQ(ReadBytes(L"config.ini"), file);
+  }
 }
 
 // Working copies that saves cut off left behind are removed; one that cannot be removed, and names planted where
