@@ -1,7 +1,5 @@
 #include "settings/IniFile.h"
 
-#include <algorithm>
-
 #include "platform/AsciiCase.h"
 #include "platform/Text.h"
 
@@ -63,10 +61,8 @@ IniFile::IniFile(std::string_view bytes) : original_(bytes) {
     // CR LF, LF and a lone CR each end a line (the empty line between CR and LF is passed over).
     size_t lineEnd = start;
     while (lineEnd < s.size() && s[lineEnd] != '\r' && s[lineEnd] != '\n') lineEnd += Width(s, lineEnd);
-    lineEnd = std::min(lineEnd, s.size());
-    const size_t next = lineEnd + 1;
     size_t from = start, to = lineEnd;
-    start = next;
+    start = lineEnd + 1;
     TrimBlanks(s, from, to);
     if (from == to) continue;
     if (s[from] == '[') {
