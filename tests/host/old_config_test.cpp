@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"
@@ -87,6 +89,30 @@ TEST(ApplyOldConfigLine, SetsOneFieldPerKnownLine) {
       ApplyOldConfigLine(c.line, actual);
       EXPECT_EQ(actual, expected);
     }
+  }
+}
+
+// The file's lines as the older version read them: any line end, an empty line ends the reading, a line longer
+// than the older version ever wrote is passed over.
+TEST(ApplyOldConfig, ReadsTheLinesUpToTheFirstEmptyOne) {
+  const std::pair<std::string, std::int32_t> cases[] = {
+      // the file, then the LastHost it leaves (from 9)
+      {"Host=1\r\nUser=2\r\n", 1},
+      {"User=2\nHost=1", 1},
+      {"User=2\rHost=1\r", 1},
+      {"User=2\r\n\r\nHost=1\r\n", 9},
+      {"\r\nHost=1\r\n", 9},
+      {"User=2\n\rHost=1", 9},  // LF, then a line end at the start of a line
+      {"Host=1" + std::string(kMaxOldConfigLineBytes - 6, ' ') + "\r\n", 1},        // the longest line read
+      {"Host=1" + std::string(kMaxOldConfigLineBytes - 5, ' ') + "\r\nUser=2", 9},  // one byte more
+      {"", 9},
+  };
+  for (const auto& [file, host] : cases) {
+    SCOPED_TRACE(testing::PrintToString(file.substr(0, 40)));
+    AppSettingsRecord record;
+    record.LastHost = 9;
+    ApplyOldConfig(file, record);
+    EXPECT_EQ(record.LastHost, host);
   }
 }
 
