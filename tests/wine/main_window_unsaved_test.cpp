@@ -107,4 +107,34 @@ TEST_F(UnsavedSettings, AConfigIniHeldWhileTheProgramStartsIsToldOnceAndNeverWri
   }
 }
 
+// An older file held at the first start (a backup or a virus scan) is not "no older file": the run says so and
+// writes no "config.ini", so that the next start converts it.
+TEST_F(UnsavedSettings, AnOlderFileHeldAtTheFirstStartIsConvertedAtTheNext) {
+  ASSERT_TRUE(folder_.Ok());
+  folder_.Write(L"kavren.ini", L"Host=2\nﾕｰｻﾞｰ1UserName  一番\nﾕｰｻﾞｰ1UserID    demo01\n");
+  {
+    const platform::UniqueFile holder(
+        CreateFileW((folder_.Path() + L"\\kavren.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    program_ = ProgramProcess::Start(folder_);
+    ASSERT_TRUE(program_);
+    EXPECT_EQ(TakeMessage(true), NotRead(L"kavren.ini"));
+  }
+  main_ = program_->MainWindow();
+  ASSERT_TRUE(main_);
+  EXPECT_EQ(ListText(UserList(main_), 0), L"1: ＊未登録");
+  CloseByCancel();
+  EXPECT_FALSE(folder_.Exists(L"config.ini"));
+
+  program_ = ProgramProcess::Start(folder_);
+  ASSERT_TRUE(program_);
+  EXPECT_EQ(TakeMessage(false), kNotice);
+  main_ = program_->MainWindow();
+  ASSERT_TRUE(main_);
+  EXPECT_EQ(ListText(UserList(main_), 0), L"1: 一番");
+  EXPECT_EQ(ListIndex(HostList(main_)), 2);
+  CloseByCancel();
+  EXPECT_TRUE(folder_.Exists(L"config.ini"));
+}
+
 }  // namespace
