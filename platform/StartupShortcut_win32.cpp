@@ -31,7 +31,7 @@ struct Ole {
   static const Ole* Get() {
     static const Ole ole = [] {
       Ole loaded;
-      const HMODULE module = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+      const HMODULE module = LoadSystemLibrary(L"ole32.dll");
       LoadFunction(module, "CoInitializeEx", loaded.initialize);
       LoadFunction(module, "CoUninitialize", loaded.uninitialize);
       LoadFunction(module, "CoCreateInstance", loaded.createInstance);
