@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/SystemFunction_win32.h"
 #include "platform/UI.h"
 
@@ -98,6 +99,19 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// Another copy of the program putting its own shortcut in place, or reading the one there, holds the name for a
+// moment, and a move onto it is refused meanwhile; it is tried again a few times, 40 ms at most in all.
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& to) {
+  constexpr int kTries = 5;
+  constexpr DWORD kPauseMs = 10;
+  for (int tries = 1;; ++tries) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+    Sleep(kPauseMs);
+  }
+}
+
 }  // namespace
 
 StartupShortcut FindStartupShortcut(std::wstring_view name) {
@@ -130,13 +144,14 @@ bool MakeStartupShortcut(std::wstring_view name, std::wstring_view arguments) {
       FAILED(link.SetWorkingDirectory(AppDirectory().c_str())) || FAILED(link.SetIconLocation(exe.c_str(), 0))) {
     return false;
   }
-  // Written beside it and then put in its place, so that a failed write leaves the old shortcut as it was.
-  const std::wstring path = folder + L"\\" + std::wstring(name), written = path + L".tmp";
+  // Written beside it and then put in its place, so that a failed write leaves the old shortcut as it was; under a
+  // fresh name, so that another copy of the program making the entry at the same moment writes its own.
+  const std::wstring path = folder + L"\\" + std::wstring(name), written = SystemFileOps().NewWorkingCopyName(path);
   if (FAILED(shortcut->file->Save(written.c_str(), TRUE))) {
     DeleteFileW(written.c_str());
     return false;
   }
-  if (!MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveIntoPlace(written, path)) {
     DeleteFileW(written.c_str());
     return false;
   }
