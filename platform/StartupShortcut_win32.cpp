@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Handle_win32.h"
 #include "platform/SystemFunction_win32.h"
 #include "platform/UI.h"
 
@@ -99,6 +100,26 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+ULONGLONG Ticks(const FILETIME& time) { return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
+
+// A working copy that a make cut off stays in the Startup folder, which opens what it holds at every sign-in. One
+// written over a minute ago is such a leftover (a make writes and moves its own within milliseconds); a younger
+// one may be another copy's make under way. The fixed name of the versions before goes the same way.
+void RemoveLeftWorkingCopies(const std::wstring& path) {
+  constexpr ULONGLONG kLeftAfter = 60ull * 10'000'000;  // in the 100 ns of a file time
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+  WIN32_FIND_DATAW found;
+  const UniqueFind search(FindFirstFileW((path + L".*tmp").c_str(), &found));
+  for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.get(), &found)) {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        Ticks(found.ftLastWriteTime) + kLeftAfter < Ticks(now)) {
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  }
+}
+
 // Another copy of the program putting its own shortcut in place, or reading the one there, holds the name for a
 // moment, and a move onto it is refused meanwhile; it is tried again a few times, 40 ms at most in all.
 bool MoveIntoPlace(const std::wstring& from, const std::wstring& to) {
@@ -147,6 +168,7 @@ bool MakeStartupShortcut(std::wstring_view name, std::wstring_view arguments) {
   // Written beside it and then put in its place, so that a failed write leaves the old shortcut as it was; under a
   // fresh name, so that another copy of the program making the entry at the same moment writes its own.
   const std::wstring path = folder + L"\\" + std::wstring(name), written = SystemFileOps().NewWorkingCopyName(path);
+  RemoveLeftWorkingCopies(path);
   if (FAILED(shortcut->file->Save(written.c_str(), TRUE))) {
     DeleteFileW(written.c_str());
     return false;
