@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/SystemFunction_win32.h"
+
 namespace {
 
 ULONGLONG Ticks(const FILETIME& time) { return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
 
 double MillisecondsSinceProcessCreation() {
   // The plain system time moves in 15.6 ms steps on Windows; the precise one exists from Windows 8 on.
-  using PreciseTimeFunction = void(WINAPI*)(LPFILETIME);
-  static const auto precise = reinterpret_cast<PreciseTimeFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  static const auto precise = [] {
+    void(WINAPI * function)(LPFILETIME) = nullptr;
+    platform::LoadFunction(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime", function);
+    return function;
+  }();
   FILETIME now, created, exited, kernel, user;
   if (precise) {
     precise(&now);

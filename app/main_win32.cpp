@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupTiming.h"
 #include "app/frmMain.h"
+#include "platform/SystemFunction_win32.h"
 #include "platform/UI.h"
 
 namespace {
@@ -12,9 +13,8 @@ namespace {
 // About box's links. Windows 7 has the call only with update KB2533623, hence the lookup; without it the
 // current folder at least leaves the search.
 void RestrictDllSearch() {
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  BOOL(WINAPI * setDefault)(DWORD) = nullptr;
+  platform::LoadFunction(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories", setDefault);
   if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 

@@ -15,8 +15,7 @@ struct DpiFunctions {
   int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
   BOOL(WINAPI* setDialogDpiChangeBehavior)(HWND, int, int) = nullptr;
 
-  DpiFunctions() {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  explicit DpiFunctions(HMODULE user32) {
     LoadFunction(user32, "GetDpiForWindow", getDpiForWindow);
     LoadFunction(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
     LoadFunction(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
@@ -25,8 +24,8 @@ struct DpiFunctions {
   }
 };
 
-const DpiFunctions& Dpi() {
-  static const DpiFunctions functions;
+DpiFunctions& Dpi() {
+  static DpiFunctions functions(GetModuleHandleW(L"user32.dll"));
   return functions;
 }
 
@@ -71,6 +70,8 @@ RECT FrameForDpi(RECT client, DWORD style, bool menu, DWORD exStyle, unsigned dp
   }
   return client;
 }
+
+void LookUpDpiFunctionsIn(HMODULE module) { Dpi() = DpiFunctions(module); }
 
 void DisableDialogDpiScaling(HWND dialog) {
   if (!Dpi().setDialogDpiChangeBehavior) return;

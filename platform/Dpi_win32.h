@@ -13,5 +13,8 @@ LOGFONTW MessageFontForDpi(unsigned dpi);
 RECT FrameForDpi(RECT client, DWORD style, bool menu, DWORD exStyle, unsigned dpi);
 // Keeps the dialog manager from rescaling the fonts and controls of `dialog` when its DPI changes.
 void DisableDialogDpiScaling(HWND dialog);
+// The per-monitor functions are looked up in `module` from now on (user32 at first); a module without them, or
+// none, gives what a system before Windows 10 1607 gives.
+void LookUpDpiFunctionsIn(HMODULE module);
 
 }  // namespace platform

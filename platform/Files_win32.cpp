@@ -11,68 +11,13 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
+#include "platform/PrivateSecurity_win32.h"
 
 namespace platform {
 
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-struct LocalFreer {
-  void operator()(void* memory) const { LocalFree(memory); }
-};
-
-std::vector<BYTE> CurrentUserSid() {
-  UniqueKernelHandle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
-  DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  std::vector<BYTE> user(size);
-  if (size == 0 || !GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) return {};
-  const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
-  const BYTE* bytes = static_cast<const BYTE*>(sid);
-  return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
-}
-
-std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {
-  std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
-  DWORD size = static_cast<DWORD>(sid.size());
-  if (!CreateWellKnownSid(type, nullptr, sid.data(), &size)) return {};
-  sid.resize(size);
-  return sid;
-}
-
-// The three who may open a private file, each with full access; none for anyone else.
-struct PrivateAccess {
-  std::vector<BYTE> sids[3] = {CurrentUserSid(), WellKnownSid(WinLocalSystemSid),
-                               WellKnownSid(WinBuiltinAdministratorsSid)};
-  EXPLICIT_ACCESS_W entries[3] = {};
-  std::unique_ptr<ACL, LocalFreer> acl;
-
-  PrivateAccess() {
-    for (size_t i = 0; i < std::size(sids); ++i) {
-      if (sids[i].empty()) return;
-      entries[i].grfAccessPermissions = FILE_ALL_ACCESS;
-      entries[i].grfAccessMode = SET_ACCESS;
-      entries[i].grfInheritance = NO_INHERITANCE;
-      entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
-      entries[i].Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
-      entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i].data());
-    }
-    PACL raw = nullptr;
-    if (SetEntriesInAclW(static_cast<ULONG>(std::size(entries)), entries, nullptr, &raw) == ERROR_SUCCESS)
-      acl.reset(raw);
-  }
-};
-
-// A protected access list, so nothing is inherited from the folder. False where the file system keeps no access
-// lists, on some shares, or when the list may not be changed.
-bool MakePrivate(HANDLE file) {
-  const PrivateAccess access;
-  return access.acl &&
-         SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                         nullptr, access.acl.get(), nullptr) == ERROR_SUCCESS;
-}
 
 bool OwnedByCurrentUser(HANDLE file) {
   PSID owner = nullptr;
@@ -202,14 +147,9 @@ class SystemOps final : public PrivateFileOps {
   }
 
   FileResult CreatePrivateCopy(const std::wstring& copy, std::unique_ptr<WorkingCopy>& created) override {
-    const PrivateAccess access;
-    SECURITY_DESCRIPTOR descriptor;
-    if (!access.acl || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&descriptor, TRUE, access.acl.get(), FALSE) ||
-        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-      return FileResult::Failed;
-    }
-    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    PrivateSecurity security;
+    if (!security.Descriptor()) return FileResult::Failed;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, security.Descriptor(), FALSE};
     // No sharing at all until it is in place: nobody else can open, remove or replace it.
     UniqueFile file(
         CreateFileW(copy.c_str(), GENERIC_WRITE | DELETE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -219,9 +159,13 @@ class SystemOps final : public PrivateFileOps {
   }
 
   bool MakeOwnFilePrivate(const std::wstring& path) override {
+    const PrivateSecurity security;
     const UniqueFile file(
         CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-    return file && OwnedByCurrentUser(file.get()) && MakePrivate(file.get());
+    if (!file || !OwnedByCurrentUser(file.get()) || !security.SetAccessList(file.get())) return false;
+    // The owner may always change the access list, but a label only with WRITE_OWNER, which the private list gives.
+    const UniqueFile relabel(CreateFileW(path.c_str(), WRITE_OWNER, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    return relabel && security.SetLabel(relabel.get());
   }
 
   FileResult WriteInPlace(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose) override {

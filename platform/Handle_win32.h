@@ -19,6 +19,12 @@ struct FileHandleTraits {
   static void Close(Type handle) noexcept { CloseHandle(handle); }
 };
 
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(Type handle) noexcept { FindClose(handle); }
+};
+
 // Only keys the program opened or created; the predefined roots are never closed.
 struct RegistryKeyTraits {
   using Type = HKEY;
@@ -29,6 +35,7 @@ struct RegistryKeyTraits {
 using UniqueKernelHandle = UniqueOwner<KernelHandleTraits>;  // process, thread, token, event
 using UniqueFile = UniqueOwner<FileHandleTraits>;            // CreateFile
 using UniqueKey = UniqueOwner<RegistryKeyTraits>;
+using UniqueFind = UniqueOwner<FindHandleTraits>;  // FindFirstFile
 
 // The device context of a window (of the screen for none) while the owner lives: released with the window
 // it came from.

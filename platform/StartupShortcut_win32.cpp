@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Files.h"
+#include "platform/Handle_win32.h"
 #include "platform/SystemFunction_win32.h"
 #include "platform/UI.h"
 
@@ -31,7 +33,7 @@ struct Ole {
   static const Ole* Get() {
     static const Ole ole = [] {
       Ole loaded;
-      const HMODULE module = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+      const HMODULE module = LoadSystemLibrary(L"ole32.dll");
       LoadFunction(module, "CoInitializeEx", loaded.initialize);
       LoadFunction(module, "CoUninitialize", loaded.uninitialize);
       LoadFunction(module, "CoCreateInstance", loaded.createInstance);
@@ -98,6 +100,39 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+ULONGLONG Ticks(const FILETIME& time) { return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
+
+// A working copy that a make cut off stays in the Startup folder, which opens what it holds at every sign-in. One
+// written over a minute ago is such a leftover (a make writes and moves its own within milliseconds); a younger
+// one may be another copy's make under way. The fixed name of the versions before goes the same way.
+void RemoveLeftWorkingCopies(const std::wstring& path) {
+  constexpr ULONGLONG kLeftAfter = 60ull * 10'000'000;  // in the 100 ns of a file time
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+  WIN32_FIND_DATAW found;
+  const UniqueFind search(FindFirstFileW((path + L".*tmp").c_str(), &found));
+  for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.get(), &found)) {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        Ticks(found.ftLastWriteTime) + kLeftAfter < Ticks(now)) {
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  }
+}
+
+// Another copy of the program putting its own shortcut in place, or reading the one there, holds the name for a
+// moment, and a move onto it is refused meanwhile; it is tried again a few times, 40 ms at most in all.
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& to) {
+  constexpr int kTries = 5;
+  constexpr DWORD kPauseMs = 10;
+  for (int tries = 1;; ++tries) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+    Sleep(kPauseMs);
+  }
+}
+
 }  // namespace
 
 StartupShortcut FindStartupShortcut(std::wstring_view name) {
@@ -130,13 +165,15 @@ bool MakeStartupShortcut(std::wstring_view name, std::wstring_view arguments) {
       FAILED(link.SetWorkingDirectory(AppDirectory().c_str())) || FAILED(link.SetIconLocation(exe.c_str(), 0))) {
     return false;
   }
-  // Written beside it and then put in its place, so that a failed write leaves the old shortcut as it was.
-  const std::wstring path = folder + L"\\" + std::wstring(name), written = path + L".tmp";
+  // Written beside it and then put in its place, so that a failed write leaves the old shortcut as it was; under a
+  // fresh name, so that another copy of the program making the entry at the same moment writes its own.
+  const std::wstring path = folder + L"\\" + std::wstring(name), written = SystemFileOps().NewWorkingCopyName(path);
+  RemoveLeftWorkingCopies(path);
   if (FAILED(shortcut->file->Save(written.c_str(), TRUE))) {
     DeleteFileW(written.c_str());
     return false;
   }
-  if (!MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveIntoPlace(written, path)) {
     DeleteFileW(written.c_str());
     return false;
   }

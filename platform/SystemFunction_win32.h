@@ -11,4 +11,12 @@ void LoadFunction(HMODULE module, const char* name, Function& function) {
   function = module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
+// The system's LoadLibraryExW, or a stand-in that refuses a load as an older system does.
+using LibraryLoader = HMODULE(WINAPI*)(LPCWSTR name, HANDLE reserved, DWORD flags);
+
+// The DLL `name` of the system folder, never one of that name elsewhere (beside the exe, in the current folder);
+// null when it cannot be loaded. Windows 7 without update KB2533623 refuses the search flag that says so, and
+// there the DLL is loaded by its full path in the system folder.
+HMODULE LoadSystemLibrary(const wchar_t* name, LibraryLoader load = LoadLibraryExW);
+
 }  // namespace platform

@@ -85,9 +85,9 @@ std::wstring DecodePassword(std::wstring_view text) {
   // The clear text is built in place, never moved, and wiped when it goes; the caller gets its own copy.
   platform::SecretText result;
   result.Reserve(s.size());
-  // The search for the next piece starts one past the current one, so its own "&H" stays inside it; a last
-  // single character is never a piece.
-  for (size_t start = 0; start + 1 < s.size();) {
+  // The search for the next piece starts one past the current one, so its own "&H" stays inside it. A value of
+  // one character is no piece either: a password typed by hand ("V", "1"), kept as it stands.
+  for (size_t start = 0; start < s.size();) {
     const size_t next = FindHexPrefix(s, start + 1);
     const std::optional<std::uint16_t> number = ReadPiece(std::wstring_view(s).substr(start, next - start));
     if (!number) return std::wstring(text);

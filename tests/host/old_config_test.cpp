@@ -67,6 +67,8 @@ TEST(ApplyOldConfigLine, SetsOneFieldPerKnownLine) {
       {Account(L"UserPass", 2) + L"&H1CE&H1CF", [](auto& r) { r.AccountPass[2] = L"AB"; }},
       {Account(L"UserPass", 2) + L"secret", [](auto& r) { r.AccountPass[2] = L"secret"; }},
       {Account(L"UserPass", 4) + L"&H1CE&H", [](auto& r) { r.AccountPass[4] = L"&H1CE&H"; }},
+      {Account(L"UserPass", 1) + L"V", [](auto& r) { r.AccountPass[1] = L"V"; }},  // one character: clear text
+      {Account(L"UserPass", 3) + L"1 ", [](auto& r) { r.AccountPass[3] = L"1 "; }},
       {Account(L"UserName", 6) + L"x", none},
       {Account(L"UserName", 0) + L"x", none},
       {L"ﾕｰｻﾞｰUserName1 x", none},

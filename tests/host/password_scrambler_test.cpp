@@ -61,7 +61,13 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
   };
   const Case cases[] = {
       {L"", L""},
-      {L"x", L""},  // a single character is never a piece
+      {L" ", L""},
+      {L"x", nullptr},  // one character is no piece but a password typed by hand
+      {L"1", nullptr},
+      {L"&", nullptr},
+      {L" V ", nullptr},  // one character once its blanks are gone
+      {L"V\r\n", nullptr},
+      {L"ab", nullptr},
       {L"&H1CE&H1CF", L"AB"},
       {L"&h1ce&H1cF", L"AB"},
       {L" &H1 CE &H1CF ", L"AB"},      // blanks anywhere, also inside a piece

@@ -250,12 +250,12 @@ TEST_F(OldConfigConversion, AnOlderFileThatCannotBeReadKeepsTheRunOutOfConfigIni
   EXPECT_EQ(AppSettings.LastHost, 2);
 }
 
-// A password of the older file longer than the dialog takes, clear or scrambled, reaches "config.ini" and comes back
-// whole; one that no save keeps whole is kept out of it and named.
+// A password of the older file longer than the dialog takes or of one character, clear or scrambled, reaches
+// "config.ini" and comes back whole; one that no save keeps whole is kept out of it and named.
 TEST_F(OldConfigConversion, PasswordsOfTheOlderFileSurviveTheConversionOrAreKeptOut) {
   const std::wstring keptOut =
       L"ユーザー 2 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。";
-  for (const std::wstring& password : {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9')}) {
+  for (const std::wstring& password : {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9'), std::wstring(L"V")}) {
     for (const bool scrambled : {false, true}) {
       SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
       std::filesystem::remove(PathOf(L"config.ini"));

@@ -59,6 +59,7 @@ TEST_F(SettingsStore, ReadsShiftJisValuesAndCutsTheirTrailingBlanks) {
   expected.AccountPass[1] = L"あｱ";
   expected.AccountName[2] = L"  quoted";
   expected.AccountPass[2] = L"secret";  // clear text in the file is used as it stands
+  expected.AccountPass[3] = L"x";       // so is a single character
   expected.AccountName[4] = L"lower-case key";
   EXPECT_EQ(AppSettings, expected);
 }
@@ -222,8 +223,8 @@ TEST_F(SettingsStore, AFiftyCharacterPasswordComesBackUnchanged) {
 // saves and loads; one that no save keeps whole is kept out, named, and leaves no key.
 TEST_F(SettingsStore, PasswordsOfTheFileSurviveSavesOrAreKeptOut) {
   const std::wstring lastFits = std::wstring(252, L'p') + L"漢";
-  for (const std::wstring& password :
-       {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9'), std::wstring(254, L'p'), lastFits}) {
+  for (const std::wstring& password : {std::wstring(51, L'a'), L"Z" + std::wstring(59, L'9'), std::wstring(254, L'p'),
+                                       lastFits, std::wstring(L"V"), std::wstring(L"1")}) {
     for (const bool scrambled : {false, true}) {
       SCOPED_TRACE(testing::Message() << password.size() << (scrambled ? " scrambled" : " clear"));
       WriteBytes(L"config.ini", Sjis(L"[Users]\r\nPassWord3=" + (scrambled ? *EncodePassword(password) : password)));
