@@ -104,6 +104,12 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::NoWindow) << "a vanished window";
 }
 
+int postedTaken = 0;
+LRESULT CALLBACK CountPosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) ++postedTaken;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // While the client hangs in its handler the program's thread goes on taking its posted messages, and a stop
 // ends the wait; the send given up later changes nothing here, and the link takes the next send.
 TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
@@ -115,13 +121,9 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
 
   // A window of this thread that counts the posted messages it is handed.
-  static int taken = 0;
-  taken = 0;
+  postedTaken = 0;
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (message == WM_APP) ++taken;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  };
+  windowClass.lpfnWndProc = &CountPosted;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"MirunoaProbe";
   RegisterClassW(&windowClass);
@@ -140,7 +142,7 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   poster.join();
   EXPECT_EQ(up.delivery, Delivery::Abandoned);
   EXPECT_LT(GetTickCount64() - before, 3000u) << "the stop ended the wait, not the send's bound";
-  EXPECT_GT(taken, 20) << "posted messages were handled during the wait";
+  EXPECT_GT(postedTaken, 20) << "posted messages were handled during the wait";
   DestroyWindow(probe);
 
   ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));

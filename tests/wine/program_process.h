@@ -208,22 +208,24 @@ class ProgramProcess {
   static bool IsMainWindow(HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; }
 
   template <typename Predicate>
+  struct Search {
+    DWORD pid;
+    Predicate& matches;
+    HWND found = nullptr;
+  };
+  template <typename Predicate>
+  static BOOL CALLBACK Match(HWND window, LPARAM data) {
+    auto& s = *reinterpret_cast<Search<Predicate>*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s.pid || !s.matches(window)) return TRUE;
+    s.found = window;
+    return FALSE;
+  }
+  template <typename Predicate>
   HWND Find(Predicate matches) const {
-    struct Search {
-      DWORD pid;
-      Predicate& matches;
-      HWND found = nullptr;
-    } search{pid_, matches};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          if (owner != s.pid || !s.matches(window)) return TRUE;
-          s.found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search<Predicate> search{pid_, matches};
+    EnumWindows(&Match<Predicate>, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
