@@ -35,12 +35,12 @@ inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text);
 
 class ProgramFolder {
  public:
-  // A fresh folder in %TEMP% whose name holds `kind`.
-  explicit ProgramFolder(std::wstring_view kind = L"program") {
+  // A fresh folder in %TEMP% whose name holds `kind`, with a copy of `exe` (a path of the build).
+  explicit ProgramFolder(std::wstring_view kind = L"program", const char* exe = MIRUNOA_PROGRAM_EXE) {
     path_ = standin_test::FreshTempPath(kind);
     std::error_code error;
     ok_ = std::filesystem::create_directories(path_, error) &&
-          std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
+          std::filesystem::copy_file(standin_test::WindowsPath(exe), ExePath(), error);
   }
   ~ProgramFolder() { standin_test::RemoveFolder(path_); }
   ProgramFolder(const ProgramFolder&) = delete;
