@@ -28,19 +28,18 @@ namespace {
 // The title of the box that the running timer closes: a thread timer knows no window.
 thread_local std::wstring t_closingTitle;
 
+BOOL CALLBACK PressOkOfClosingBox(HWND window, LPARAM) {
+  wchar_t className[8] = {}, title[64] = {};
+  GetClassNameW(window, className, 8);
+  GetWindowTextW(window, title, 64);
+  if (std::wstring_view(className) != L"#32770" || title != t_closingTitle) return TRUE;
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
 // The box of this thread with that title, pressed OK as by the user. Its dialog class is "#32770".
 void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        wchar_t className[8] = {}, title[64] = {};
-        GetClassNameW(window, className, 8);
-        GetWindowTextW(window, title, 64);
-        if (std::wstring_view(className) != L"#32770" || title != t_closingTitle) return TRUE;
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return FALSE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), &PressOkOfClosingBox, 0);
 }
 }  // namespace
 
@@ -106,19 +105,20 @@ std::optional<FileVersion> ProgramVersion() {
                      LOWORD(fixed.dwFileVersionLS)};
 }
 
+namespace {
+int CALLBACK NoteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) {
+  *reinterpret_cast<bool*>(data) = true;
+  return 0;
+}
+}  // namespace
+
 bool FontInstalled(std::wstring_view face) {
   LOGFONTW wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
   face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
   bool found = false;
   const WindowDC screen(nullptr);
-  EnumFontFamiliesExW(
-      screen.get(), &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
-        *reinterpret_cast<bool*>(data) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesExW(screen.get(), &wanted, &NoteFontFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 

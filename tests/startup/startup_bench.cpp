@@ -31,24 +31,25 @@ double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+struct Search {
+  DWORD pid;
+  HWND found = nullptr;
+};
+BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data) {
+  auto& s = *reinterpret_cast<Search*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != s.pid || !IsWindowVisible(window) || !(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION)) {
+    return TRUE;
+  }
+  s.found = window;
+  return FALSE;
+}
+
 // The process's shown top-level window that answers a sent message; null until then.
 HWND ReadyWindow(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found = nullptr;
-  } search{pid};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s.pid || !IsWindowVisible(window) || !(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION)) {
-          return TRUE;
-        }
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  Search search{pid};
+  EnumWindows(&MatchShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.found && standin_test::Send(search.found, WM_NULL, 0, 0) ? search.found : nullptr;
 }
 

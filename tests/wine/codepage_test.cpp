@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "platform/Text.h"
 #include "platform/UI.h"
@@ -15,4 +16,11 @@ TEST(WineRig, ShiftJisConversionMatchesTheHost) {
   EXPECT_EQ(bytes, "\x93\x8c\x95\x97\x91\x91\x81\x7c\x90\xda\x91\xb1");
   EXPECT_EQ(platform::FromAnsi(bytes), L"東風荘－接続");
   EXPECT_FALSE(platform::FromAnsiStrict("\x81").has_value());
+}
+
+// The x86 build's tests run as a 32-bit process beside the 64-bit ones (WOW64), as on 64-bit Windows.
+TEST(WineRig, TestsRunAsAProcessOfTheirBuild) {
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+  EXPECT_EQ(wow64 != FALSE, sizeof(void*) == 4);
 }

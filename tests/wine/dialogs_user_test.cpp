@@ -320,11 +320,14 @@ TEST_F(UserDialogTest, OkStoresEveryBoxAsTypedAndCancelOrTheCloseBoxNothing) {
   EXPECT_EQ(AppSettings, expected);
 }
 
+// What a thread timer runs, in the modal loop of a dialog of this thread.
+std::function<void()> onTimer;
+void CALLBACK RunOnTimer(HWND, UINT, UINT_PTR, DWORD) { onTimer(); }
+
 // The ID, password and seconds boxes have no input method: it could only compose characters they refuse.
 TEST_F(UserDialogTest, OnlyTheNameBoxesHaveAnInputMethod) {
   bool checked = false;
   // The input context of a window can be asked for only on its own thread: a timer runs there, in the modal loop.
-  static std::function<void()> onTimer;
   onTimer = [&] {
     const HWND window = FindDialog(GetCurrentProcessId(), kUserTitle);
     const std::optional<UserDialog> d = window ? UserDialog::Wait(GetCurrentProcessId()) : std::nullopt;
@@ -340,7 +343,7 @@ TEST_F(UserDialogTest, OnlyTheNameBoxesHaveAnInputMethod) {
     EXPECT_FALSE(ImmGetContext(d->seconds));
     PostMessageW(d->window, WM_CLOSE, 0, 0);
   };
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { onTimer(); });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &RunOnTimer);
   ShowUserDialog(owner_);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(checked);

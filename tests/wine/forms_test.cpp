@@ -200,20 +200,19 @@ class RefusedWindowClass {
   HHOOK hook_ = nullptr;
 };
 
+BOOL CALLBACK CountTestForm(HWND window, LPARAM data) {
+  wchar_t title[16] = {};
+  GetWindowTextW(window, title, 16);
+  if (std::wstring(title) == L"ﾃｽﾄ") ++*reinterpret_cast<int*>(data);
+  return TRUE;
+}
+
 // A form one of whose controls cannot be made does not open: no Load (which would read the missing list's -1 as
 // a choice), no close events, nothing of it left on screen, and a modal form leaves its owner enabled.
 TEST_F(FormsTest, AFormWhoseControlCannotBeMadeDoesNotOpen) {
   const auto openForms = [] {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-          wchar_t title[16] = {};
-          GetWindowTextW(window, title, 16);
-          if (std::wstring(title) == L"ﾃｽﾄ") ++*reinterpret_cast<int*>(data);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), &CountTestForm, reinterpret_cast<LPARAM>(&count));
     return count;
   };
   {

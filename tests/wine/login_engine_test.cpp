@@ -45,7 +45,8 @@ std::string LastServer(const std::vector<std::string>& log) {
   return last;
 }
 
-class LoginEngine : public testing::Test {
+// Run once against each build of the stand-in (the x86 one: a 32-bit client driven by the 64-bit engine).
+class LoginEngine : public testing::TestWithParam<standin_test::StandinBuild> {
  protected:
   explicit LoginEngine(platform::LoginPlatform& platform = platform::SystemLoginPlatform())
       : engine(std::make_shared<clsLogin>(platform)) {
@@ -55,6 +56,7 @@ class LoginEngine : public testing::Test {
     engine->Password(L"秘密pw");
   }
 
+  standin_test::UseStandinBuild build{GetParam()};
   std::shared_ptr<clsLogin> engine;
   RecordingOwner owner{*engine};
   MessageBoxWatcher boxes;
@@ -79,7 +81,7 @@ std::vector<std::string> FillLines(const std::vector<std::string>& log) {
   return lines;
 }
 
-TEST_F(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsIn) {
+TEST_P(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsIn) {
   // The client's connect dialog comes 1.5 s after its start; the uninstall command is quoted, as installers write.
   const StandinFolder folder("start delayed 1500\npress error 満員で接続できません\npress success\n");
   ASSERT_TRUE(folder.Ok());
@@ -101,7 +103,7 @@ TEST_F(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsI
   EXPECT_EQ(folder.CountInLog("click 1"), 2u);
 }
 
-TEST_F(LoginEngine, FatalErrorIsShownWithTheClientsTextAndEndsTheRun) {
+TEST_P(LoginEngine, FatalErrorIsShownWithTheClientsTextAndEndsTheRun) {
   const auto client = StandinProcess::Start("press error パスワードが違います\n");
   ASSERT_TRUE(client && client->ConnectDialog());
 
@@ -116,7 +118,7 @@ TEST_F(LoginEngine, FatalErrorIsShownWithTheClientsTextAndEndsTheRun) {
   EXPECT_EQ(client->Folder().CountInLog("click 1"), 1u);
 }
 
-TEST_F(LoginEngine, StandardMessageBoxOfTheClientIsClosedAsAWholeAndDecidedOnce) {
+TEST_P(LoginEngine, StandardMessageBoxOfTheClientIsClosedAsAWholeAndDecidedOnce) {
   const auto client = StandinProcess::Start("press msgbox 満員で接続できません\npress success\n");
   ASSERT_TRUE(client && client->ConnectDialog());
 
@@ -127,7 +129,7 @@ TEST_F(LoginEngine, StandardMessageBoxOfTheClientIsClosedAsAWholeAndDecidedOnce)
   EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
-TEST_F(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
+TEST_P(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
   const auto client = StandinProcess::Start("press pending\npress success\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   engine->Timeout(true);
@@ -140,7 +142,7 @@ TEST_F(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
 }
 
 // The stop gives up the send at once (0.1 s later), far within the send's bound and the client's hang.
-TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
+TEST_P(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
   const auto client = StandinProcess::Start("press hang 10\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   ULONGLONG aborted = 0;
@@ -160,7 +162,7 @@ TEST_F(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
 // A client may take seconds over a message, past the few seconds a send was once given: one that does its
 // network connect inside its click handler, and one that stalls 8 s at the first step down of the server list.
 // It is waited for, gets the whole fill in order and signs in.
-TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
+TEST_P(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
   struct Case {
     const char* scenario;
     const char* slow;  // the stand-in's line for the wait
@@ -191,7 +193,7 @@ TEST_F(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
 }
 
 // The bound holds only while the client lives: one that ends while the press waits on it is told at once.
-TEST_F(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
+TEST_P(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
   const auto client = StandinProcess::Start("press hang 10\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   ULONGLONG killed = 0;
@@ -210,7 +212,7 @@ TEST_F(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
 
 // The press of connect is not answered within the send's bound: the run cannot know what the client did with it,
 // sends nothing more and says so.
-TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfterTheBound) {
+TEST_P(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfterTheBound) {
   const auto client = StandinProcess::Start("press hang 10\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   // Only should the bound not hold: the run would wait on the pending attempt for ever.
@@ -233,7 +235,7 @@ TEST_F(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfter
   EXPECT_EQ(client->Folder().CountInLog("button 1 down"), 1u);
 }
 
-TEST_F(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop) {
+TEST_P(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop) {
   const auto client = StandinProcess::Start("press pending\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   const ThreadTimer quit(700, [] { PostQuitMessage(7); });
@@ -247,7 +249,7 @@ TEST_F(LoginEngine, QuitRequestDuringARunEndsItAsAStopAndStaysForTheProgramsLoop
   EXPECT_THAT(client->Log(), Contains("click 1")) << "the pass that saw the request still pressed connect";
 }
 
-TEST_F(LoginEngine, ClientThatExitsInsteadOfSigningInIsReported) {
+TEST_P(LoginEngine, ClientThatExitsInsteadOfSigningInIsReported) {
   const auto client = StandinProcess::Start("press exit\n");
   ASSERT_TRUE(client && client->ConnectDialog());
 
@@ -257,7 +259,7 @@ TEST_F(LoginEngine, ClientThatExitsInsteadOfSigningInIsReported) {
   EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
 }
 
-TEST_F(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
+TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   // Its dialog is up before the client starts, and it shows an error box of its own.
   const auto lookAlike = StandinProcess::Start("show error パスワードが違います\n", L"notmj.exe");
   ASSERT_TRUE(lookAlike && lookAlike->ConnectDialog() && lookAlike->ErrorBox());
@@ -274,7 +276,7 @@ TEST_F(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   EXPECT_TRUE(IsWindow(lookAlike->ErrorBox()));
 }
 
-TEST_F(LoginEngine, SignedInClientIsLeftAlone) {
+TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
   const auto client = StandinProcess::Start("start signed-in\n");
   ASSERT_TRUE(client && client->MainWindow());
   ASSERT_TRUE(client->WaitForIdle());
@@ -288,7 +290,7 @@ TEST_F(LoginEngine, SignedInClientIsLeftAlone) {
 
 // Two copies of the client from two folders: the run stays with the one it filled, even when the other's dialog
 // comes to the top meanwhile; the other receives nothing.
-TEST_F(LoginEngine, SecondClientIsNeverTouched) {
+TEST_P(LoginEngine, SecondClientIsNeverTouched) {
   const char* const scenario = "answer-delay 600\npress error 満員で接続できません\npress success\n";
   const auto one = StandinProcess::Start(scenario);
   const auto two = StandinProcess::Start(scenario);
@@ -313,7 +315,7 @@ TEST_F(LoginEngine, SecondClientIsNeverTouched) {
 }
 
 // A long Japanese text through the real WM_GETTEXT of 250 bytes: its cut ends on a whole character.
-TEST_F(LoginEngine, LongJapaneseErrorTextArrivesCutAtAWholeCharacter) {
+TEST_P(LoginEngine, LongJapaneseErrorTextArrivesCutAtAWholeCharacter) {
   std::wstring text = L"パスワード";
   std::string scenario = "press error パスワード";  // the scenario is UTF-8
   for (int i = 0; i < 150; ++i) {
@@ -332,7 +334,7 @@ TEST_F(LoginEngine, LongJapaneseErrorTextArrivesCutAtAWholeCharacter) {
 }
 
 // A client minimized during an attempt that hangs: its dialog is hidden, and still given up at the time limit.
-TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
+TEST_P(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
   const auto client = StandinProcess::Start("minimize 600\npress pending\npress success\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   engine->Timeout(true);
@@ -351,7 +353,7 @@ TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
 
 // A dialog hidden while its client is not minimized is on its way out (a sign-in the client takes its time to
 // show): the time limit passes meanwhile and does not give it up.
-TEST_F(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
+TEST_P(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
   const auto client = StandinProcess::Start("answer-delay 300\npress leave 2500\n");
   ASSERT_TRUE(client && client->ConnectDialog());
   engine->Timeout(true);
@@ -365,7 +367,7 @@ TEST_F(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
 }
 
 // The client the run starts is minimized before its dialog can be filled: the hidden dialog is filled all the same.
-TEST_F(LoginEngine, StartedClientThatIsMinimizedIsFilledAndSignsIn) {
+TEST_P(LoginEngine, StartedClientThatIsMinimizedIsFilledAndSignsIn) {
   const StandinFolder folder("minimize 0\npress success\n");
   ASSERT_TRUE(folder.Ok());
   const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
@@ -385,7 +387,7 @@ TEST_F(LoginEngine, StartedClientThatIsMinimizedIsFilledAndSignsIn) {
 }
 
 // A client closed instead of signing in whose process goes on a while after its windows: never a sign-in.
-TEST_F(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
+TEST_P(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
   size_t shown = 0;
   for (const char* linger : {"500", "3000"}) {
     SCOPED_TRACE(linger);
@@ -408,7 +410,7 @@ TEST_F(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
 
 // A client that throws its dialog away when its error box closes and makes a new one, at once or 300 ms later:
 // the new dialog gets the whole fill and one press of connect, then the sign-in.
-TEST_F(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
+TEST_P(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
   for (const char* rebuild : {"0", "300"}) {
     SCOPED_TRACE(rebuild);
     const auto client = StandinProcess::Start(std::string("rebuild ") + rebuild +
@@ -434,5 +436,10 @@ TEST_F(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
     EXPECT_THAT(after, Contains("signed-in"));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Client, LoginEngine, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
+INSTANTIATE_TEST_SUITE_P(Client, LoginEngineShortSendBound, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
 
 }  // namespace

@@ -19,6 +19,14 @@ using platform::Delivery;
 using platform::WindowHandle;
 using standin_test::StandinProcess;
 
+// Run once against each build of the stand-in: every window and process query and every send below also goes
+// from this 64-bit program into a 32-bit client.
+class LoginPlatform : public testing::TestWithParam<standin_test::StandinBuild> {
+  standin_test::UseStandinBuild build_{GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(Client, LoginPlatform, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
+
 WindowHandle Handle(HWND hwnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
 platform::SendResult Send(
@@ -29,7 +37,7 @@ platform::SendResult Send(
 
 std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
-TEST(LoginPlatform, FindsTopWindowsWithTheProgramEachBelongsTo) {
+TEST_P(LoginPlatform, FindsTopWindowsWithTheProgramEachBelongsTo) {
   const auto client = StandinProcess::Start("");
   const auto lookAlike = StandinProcess::Start("", L"notmj.exe");
   ASSERT_TRUE(client && lookAlike);
@@ -60,7 +68,7 @@ TEST(LoginPlatform, FindsTopWindowsWithTheProgramEachBelongsTo) {
 
 // Windows hides the dialog of a minimized client (the stand-in does it itself, as Wine does not); the platform
 // tells that hidden dialog from one on its way out by its owner.
-TEST(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
+TEST_P(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
   const auto client = StandinProcess::Start("minimize 0\n");
   ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("minimized"));
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
@@ -75,7 +83,7 @@ TEST(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
   EXPECT_FALSE(windows.OwnerMinimized(Handle(client->MainWindow()))) << "a window without an owner";
 }
 
-TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
+TEST_P(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   const auto client = StandinProcess::Start("press hang 8\n");
   ASSERT_TRUE(client);
   const HWND dialog = client->ConnectDialog();
@@ -104,9 +112,15 @@ TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   EXPECT_EQ(Send(idBox, WM_NULL, 0, 0).delivery, Delivery::NoWindow) << "a vanished window";
 }
 
+int postedTaken = 0;
+LRESULT CALLBACK CountPosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) ++postedTaken;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // While the client hangs in its handler the program's thread goes on taking its posted messages, and a stop
 // ends the wait; the send given up later changes nothing here, and the link takes the next send.
-TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
+TEST_P(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   const auto client = StandinProcess::Start("press hang 4\n");
   ASSERT_TRUE(client);
   const HWND dialog = client->ConnectDialog();
@@ -115,13 +129,9 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
 
   // A window of this thread that counts the posted messages it is handed.
-  static int taken = 0;
-  taken = 0;
+  postedTaken = 0;
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (message == WM_APP) ++taken;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  };
+  windowClass.lpfnWndProc = &CountPosted;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"MirunoaProbe";
   RegisterClassW(&windowClass);
@@ -140,7 +150,7 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   poster.join();
   EXPECT_EQ(up.delivery, Delivery::Abandoned);
   EXPECT_LT(GetTickCount64() - before, 3000u) << "the stop ended the wait, not the send's bound";
-  EXPECT_GT(taken, 20) << "posted messages were handled during the wait";
+  EXPECT_GT(postedTaken, 20) << "posted messages were handled during the wait";
   DestroyWindow(probe);
 
   ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
@@ -149,7 +159,7 @@ TEST(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
 
 // A client that has not handled a message for seconds counts as hung by the system's measure, yet a send to it
 // is waited for: it may be busy with its network connect and answer in time.
-TEST(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {
+TEST_P(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {
   const auto client = StandinProcess::Start("press hang 7\n");
   ASSERT_TRUE(client);
   const HWND connect = GetDlgItem(client->ConnectDialog(), 1);
@@ -165,7 +175,7 @@ TEST(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {
 
 // The run's client: the same user's process is neither of higher rights nor sandboxed, and it is held while it
 // runs.
-TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
+TEST_P(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
   const auto client = StandinProcess::Start("");
   ASSERT_TRUE(client && client->ConnectDialog());
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
@@ -185,7 +195,7 @@ TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
   EXPECT_EQ(windows.WindowProcess(WindowHandle::None), 0u);
 }
 
-TEST(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
+TEST_P(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   EXPECT_EQ(windows.StartProgram(L"C:\\nowhere\\mj.exe"), nullptr);
   // No program starts from a name this long; the system is not even asked.
@@ -216,7 +226,7 @@ std::optional<std::string> ReadUninstallString() {
   return bytes.substr(0, bytes.find('\0'));
 }
 
-TEST(LoginPlatform, RegistryIsReadFromThe32BitViewFirstThenThe64BitView) {
+TEST_P(LoginPlatform, RegistryIsReadFromThe32BitViewFirstThenThe64BitView) {
   {
     const UninstallEntry wide(KEY_WOW64_64KEY, L"C:\\64\\Setup.exe");
     ASSERT_TRUE(wide.Ok());

@@ -3,6 +3,7 @@
 // while a run is in progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "settings/PasswordScrambler.h"
@@ -117,6 +118,62 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
   EXPECT_EQ(program_->WaitForExit(), 0u);
   EXPECT_TRUE(client.WaitForLog("signed-in"));
   EXPECT_EQ(client.CountInLog("started pid="), 1u);
+}
+
+// The uninstall entry as a 32-bit installer writes it: the 32-bit reg.exe names the key as every program does,
+// and the system puts it in the 32-bit view (WOW6432Node) alone. Removed when it goes.
+class InstallerEntry {
+ public:
+  explicit InstallerEntry(const std::wstring& uninstallString) {
+    std::wstring command = LR"("C:\windows\syswow64\reg.exe" add "HKLM\)" + std::wstring(kKey) +
+                           LR"(" /v UninstallString /d ")" + uninstallString + LR"(" /f)";
+    const auto reg = standin_test::StartProcessInTestJob(L"", command, L"C:\\");
+    DWORD code = 1;
+    ok_ = reg && WaitForSingleObject(reg->process.get(), kWaitMs) == WAIT_OBJECT_0 &&
+          GetExitCodeProcess(reg->process.get(), &code) && code == 0;
+  }
+  ~InstallerEntry() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0); }
+  InstallerEntry(const InstallerEntry&) = delete;
+  InstallerEntry& operator=(const InstallerEntry&) = delete;
+
+  bool Ok() const { return ok_; }
+  // Whether the view holds the value (other tests leave the key behind, empty).
+  static bool InView(REGSAM view) {
+    platform::UniqueKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE | view, key.put()) == ERROR_SUCCESS &&
+           RegQueryValueExW(key.get(), L"UninstallString", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  }
+
+ private:
+  static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
+  bool ok_ = false;
+};
+
+// The client as most users have it: a 32-bit program, installed by a 32-bit installer, so that its entry lies in
+// the 32-bit view only. Connect starts it as a 32-bit process and signs in.
+TEST_F(ConnectTest, ASignInStartsA32BitClientRegisteredOnlyInThe32BitView) {
+  const standin_test::UseStandinBuild x86(standin_test::kX86Standin);
+  standin_test::StandinFolder client("start dialog\npress success\n");
+  ASSERT_TRUE(client.Ok());
+  const InstallerEntry entry(client.Path() + L"\\Setup.exe");
+  ASSERT_TRUE(entry.Ok());
+  ASSERT_TRUE(InstallerEntry::InView(KEY_WOW64_32KEY));
+  ASSERT_FALSE(InstallerEntry::InView(KEY_WOW64_64KEY));
+  ASSERT_NO_FATAL_FAILURE(Start(Config(L"demo02", L"pass02")));
+  Connect();
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  EXPECT_TRUE(client.WaitForLog("signed-in"));
+  EXPECT_EQ(client.CountInLog("replacesel 101 0 pass02"), 1u);
+  constexpr std::string_view kStarted = "started pid=";
+  const std::vector<std::string> log = client.Log();
+  const auto start = std::find_if(log.begin(), log.end(),
+                                  [&](const std::string& l) { return l.starts_with(kStarted); });
+  ASSERT_NE(start, log.end());
+  const platform::UniqueKernelHandle started(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, std::stoul(start->substr(kStarted.size()))));
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(started && IsWow64Process(started.get(), &wow64));
+  EXPECT_TRUE(wow64) << "the client ran as a 32-bit process";
 }
 
 // An uninstall entry without a folder names no client: the "mj.exe" of the folder the program was started in

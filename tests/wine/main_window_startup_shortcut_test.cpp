@@ -161,6 +161,31 @@ TEST_F(StartupShortcutTest, AShortcutToAnotherProgramShowsUncheckedAndIsReplaced
   EXPECT_TRUE(startup_->HasShortcut());
 }
 
+#ifdef MIRUNOA_PROGRAM_X86_EXE
+// The two builds side by side, as the archive ships them: the entry made by one exe names that exe, so the other
+// shows it unchecked, leaves it, and replaces it with one to itself when it is chosen.
+TEST_F(StartupShortcutTest, TheOtherBuildsShortcutShowsUncheckedAndIsReplacedWhenChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartWith());
+  ChooseEntry();
+  ASSERT_TRUE(WaitUntil([&] { return Shortcut() && SamePath(Shortcut()->target, folder_.ExePath()); }, kWaitMs));
+  CloseByCancel();
+
+  const ProgramFolder x86(L"program-x86", MIRUNOA_PROGRAM_X86_EXE);
+  ASSERT_TRUE(x86.Ok());
+  x86.Write(L"config.ini", Config());
+  program_ = ProgramProcess::Start(x86);
+  ASSERT_TRUE(program_);
+  main_ = program_->MainWindow();
+  ASSERT_TRUE(main_);
+  EXPECT_FALSE(EntryChecked());
+  EXPECT_TRUE(SamePath(Shortcut()->target, folder_.ExePath())) << "left alone";
+  ChooseEntry();
+  ASSERT_TRUE(WaitUntil([&] { return Shortcut() && SamePath(Shortcut()->target, x86.ExePath()); }, kWaitMs));
+  EXPECT_TRUE(EntryChecked());
+  CloseByCancel();
+}
+#endif
+
 // What cannot be done gives one message, titled with the product's name and with the warning icon, and
 // nothing else changes: a file where the folder should be, an older shortcut that another program holds open
 // (it cannot be replaced), and the program's own shortcut held open (it cannot be removed).

@@ -35,12 +35,12 @@ inline std::string Ansi(std::wstring_view text) { return platform::ToAnsi(text);
 
 class ProgramFolder {
  public:
-  // A fresh folder in %TEMP% whose name holds `kind`.
-  explicit ProgramFolder(std::wstring_view kind = L"program") {
+  // A fresh folder in %TEMP% whose name holds `kind`, with a copy of `exe` (a path of the build).
+  explicit ProgramFolder(std::wstring_view kind = L"program", const char* exe = MIRUNOA_PROGRAM_EXE) {
     path_ = standin_test::FreshTempPath(kind);
     std::error_code error;
     ok_ = std::filesystem::create_directories(path_, error) &&
-          std::filesystem::copy_file(standin_test::WindowsPath(MIRUNOA_PROGRAM_EXE), ExePath(), error);
+          std::filesystem::copy_file(standin_test::WindowsPath(exe), ExePath(), error);
   }
   ~ProgramFolder() { standin_test::RemoveFolder(path_); }
   ProgramFolder(const ProgramFolder&) = delete;
@@ -208,22 +208,24 @@ class ProgramProcess {
   static bool IsMainWindow(HWND window) { return FindWindowExW(window, nullptr, L"ComboBox", nullptr) != nullptr; }
 
   template <typename Predicate>
+  struct Search {
+    DWORD pid;
+    Predicate& matches;
+    HWND found = nullptr;
+  };
+  template <typename Predicate>
+  static BOOL CALLBACK Match(HWND window, LPARAM data) {
+    auto& s = *reinterpret_cast<Search<Predicate>*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s.pid || !s.matches(window)) return TRUE;
+    s.found = window;
+    return FALSE;
+  }
+  template <typename Predicate>
   HWND Find(Predicate matches) const {
-    struct Search {
-      DWORD pid;
-      Predicate& matches;
-      HWND found = nullptr;
-    } search{pid_, matches};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          if (owner != s.pid || !s.matches(window)) return TRUE;
-          s.found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search<Predicate> search{pid_, matches};
+    EnumWindows(&Match<Predicate>, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,16 +149,64 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = kWaitMs) {
   return WaitUntil([hwnd] { return !IsWindow(hwnd); }, timeoutMs);
 }
 
-// A fresh folder in %TEMP% with a copy of the stand-in named `exeName` and `scenario` (UTF-8) beside it as
-// "mj-scenario.txt", where the stand-in writes "mj-log.txt". Whoever starts the copy (the test, or the
-// program under test), the owner ends every stand-in process that logged its start there, then removes it.
+// A build of the stand-in. The client most users have is a 32-bit program: on x64 the tests that operate the
+// client run against both builds, so that every message they and the engine send crosses the 32/64-bit boundary
+// into the x86 one as it does on the users' systems.
+struct StandinBuild {
+  const char* name;  // "x64" or "x86"
+  const char* exe;   // its mj.exe, a path of the build
+};
+// The build's own stand-in first; the x64 test programs have the x86 one as well (not the benchmark, nor the
+// drivers of the pictures).
+inline constexpr StandinBuild kStandinBuilds[] = {
+#ifdef _WIN64
+    {"x64", MIRUNOA_STANDIN_EXE},
+#else
+    {"x86", MIRUNOA_STANDIN_EXE},
+#endif
+#ifdef MIRUNOA_STANDIN_X86_EXE
+    {"x86", MIRUNOA_STANDIN_X86_EXE},
+#endif
+};
+// The x86 build: the one most like the users' client.
+inline constexpr const StandinBuild& kX86Standin = kStandinBuilds[std::size(kStandinBuilds) - 1];
+// gtest prints a test's row by its name.
+inline void PrintTo(const StandinBuild& build, std::ostream* out) { *out << build.name; }
+// The test's row of the table, for gtest's names.
+struct StandinBuildName {
+  template <typename ParamInfo>
+  std::string operator()(const ParamInfo& info) const {
+    return info.param.name;
+  }
+};
+
+// The build a StandinFolder copies: the test's own architecture, or, while a UseStandinBuild lives (a test run
+// once per build), that build.
+inline const StandinBuild*& StandinBuildInUse() {
+  static const StandinBuild* build = &kStandinBuilds[0];
+  return build;
+}
+class UseStandinBuild {
+ public:
+  explicit UseStandinBuild(const StandinBuild& build) : previous_(StandinBuildInUse()) { StandinBuildInUse() = &build; }
+  ~UseStandinBuild() { StandinBuildInUse() = previous_; }
+  UseStandinBuild(const UseStandinBuild&) = delete;
+  UseStandinBuild& operator=(const UseStandinBuild&) = delete;
+
+ private:
+  const StandinBuild* previous_;
+};
+
+// A fresh folder in %TEMP% with a copy of the stand-in (the build in use) named `exeName` and `scenario` (UTF-8)
+// beside it as "mj-scenario.txt", where the stand-in writes "mj-log.txt". Whoever starts the copy (the test, or
+// the program under test), the owner ends every stand-in process that logged its start there, then removes it.
 class StandinFolder {
  public:
   explicit StandinFolder(std::string_view scenario, std::wstring_view exeName = L"mj.exe") : exeName_(exeName) {
     path_ = FreshTempPath(L"standin");
     std::error_code error;
     ok_ = std::filesystem::create_directories(path_, error) &&
-          std::filesystem::copy_file(WindowsPath(MIRUNOA_STANDIN_EXE), ExePath(), error);
+          std::filesystem::copy_file(WindowsPath(StandinBuildInUse()->exe), ExePath(), error);
     std::ofstream(std::filesystem::path(ScenarioPath()), std::ios::binary) << scenario;
   }
   ~StandinFolder() {

@@ -54,7 +54,25 @@ class ScopedEnvironment {
   const wchar_t* name_;
 };
 
-TEST(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
+// Run once against each build of the stand-in: the combo's items, its selection, the texts and the presses
+// below also go from this 64-bit program into a 32-bit one.
+class Standin : public testing::TestWithParam<standin_test::StandinBuild> {
+  standin_test::UseStandinBuild build_{GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(Client, Standin, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
+
+// A 32-bit program that does not run at all under a Wine without its 32-bit part ends at once with code 0, which
+// would let many a test pass: the x86 build is seen running, as a 32-bit process.
+TEST_P(Standin, RunsAsAProgramOfItsBuild) {
+  const auto standin = StandinProcess::Start("");
+  ASSERT_TRUE(standin && standin->ConnectDialog());
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(IsWow64Process(standin->Handle(), &wow64));
+  EXPECT_EQ(wow64 != FALSE, std::string_view(GetParam().name) == "x86");
+}
+
+TEST_P(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
   const auto standin = StandinProcess::Start("server 2\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -103,7 +121,7 @@ TEST(Standin, ServerListMovesOneEntryPerKeyPairAndStopsAtTheEnds) {
   EXPECT_EQ(LinesStartingWith(log, "key 1026 up VK_DOWN").size(), steps.size() - ups);
 }
 
-TEST(Standin, TextTypedIntoTheBoxesArrivesAndReplacesWhatWasThere) {
+TEST_P(Standin, TextTypedIntoTheBoxesArrivesAndReplacesWhatWasThere) {
   const auto standin = StandinProcess::Start("");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -128,7 +146,7 @@ TEST(Standin, TextTypedIntoTheBoxesArrivesAndReplacesWhatWasThere) {
   EXPECT_EQ(LinesStartingWith(log, "setsel 101 0 -1").size(), 1u);
 }
 
-TEST(Standin, ErrorAnswerComesAfterThePressAndItsControl2ClosesTheBox) {
+TEST_P(Standin, ErrorAnswerComesAfterThePressAndItsControl2ClosesTheBox) {
   const auto standin = StandinProcess::Start("answer-delay 1000\npress error 満員で接続できません\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -164,7 +182,7 @@ TEST(Standin, ErrorAnswerComesAfterThePressAndItsControl2ClosesTheBox) {
   EXPECT_THAT(log, Contains("attempt given-up"));
 }
 
-TEST(Standin, LateTextIsEmptyAtFirstAndWmCloseClosesTheBox) {
+TEST_P(Standin, LateTextIsEmptyAtFirstAndWmCloseClosesTheBox) {
   const auto standin = StandinProcess::Start("answer-delay 0\npress late-text 1500 サーバへの接続に失敗しました\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -181,7 +199,7 @@ TEST(Standin, LateTextIsEmptyAtFirstAndWmCloseClosesTheBox) {
   EXPECT_THAT(standin->Log(), Contains("errorbox closed by WM_CLOSE"));
 }
 
-TEST(Standin, MessageBoxAnswerHasNoControl2AndClosesOnWmClose) {
+TEST_P(Standin, MessageBoxAnswerHasNoControl2AndClosesOnWmClose) {
   const auto standin = StandinProcess::Start("answer-delay 0\npress msgbox パスワードが違います\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -199,7 +217,7 @@ TEST(Standin, MessageBoxAnswerHasNoControl2AndClosesOnWmClose) {
   EXPECT_TRUE(IsWindow(dialog));
 }
 
-TEST(Standin, SuccessRemovesTheDialogAndWmCloseOnTheMainWindowEndsTheClient) {
+TEST_P(Standin, SuccessRemovesTheDialogAndWmCloseOnTheMainWindowEndsTheClient) {
   const auto standin = StandinProcess::Start("press success\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -215,7 +233,7 @@ TEST(Standin, SuccessRemovesTheDialogAndWmCloseOnTheMainWindowEndsTheClient) {
   EXPECT_EQ(standin->Log().back(), "exit 0");
 }
 
-TEST(Standin, SignedInStartHasAMainWindowAndNoDialogAndEndsOnAPostedQuit) {
+TEST_P(Standin, SignedInStartHasAMainWindowAndNoDialogAndEndsOnAPostedQuit) {
   const auto standin = StandinProcess::Start("# already signed in\nstart signed-in\n");
   ASSERT_TRUE(standin);
   const HWND main = standin->MainWindow();
@@ -228,7 +246,7 @@ TEST(Standin, SignedInStartHasAMainWindowAndNoDialogAndEndsOnAPostedQuit) {
   EXPECT_THAT(standin->Log(), Not(Contains("dialog shown")));
 }
 
-TEST(Standin, DelayedStartShowsTheDialogLater) {
+TEST_P(Standin, DelayedStartShowsTheDialogLater) {
   const auto standin = StandinProcess::Start("start delayed 2000\n");
   ASSERT_TRUE(standin);
   ASSERT_TRUE(standin->MainWindow());
@@ -237,7 +255,7 @@ TEST(Standin, DelayedStartShowsTheDialogLater) {
   EXPECT_TRUE(standin->ConnectDialog());
 }
 
-TEST(Standin, HangBlocksThePressItselfThenLeavesTheAttemptPending) {
+TEST_P(Standin, HangBlocksThePressItselfThenLeavesTheAttemptPending) {
   const auto standin = StandinProcess::Start("press hang 2\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -251,7 +269,7 @@ TEST(Standin, HangBlocksThePressItselfThenLeavesTheAttemptPending) {
 
 // A slow press blocks its handler, then answers; a stall blocks the handler of the nth such message to its
 // control, once. Malformed lines are rejected.
-TEST(Standin, SlowPressAndStallBlockTheirHandlersOnce) {
+TEST_P(Standin, SlowPressAndStallBlockTheirHandlersOnce) {
   const auto standin = StandinProcess::Start(
       "answer-delay 0\npress slow 1 error 満員で接続できません\nstall keydown 1026 1 2\nstall replacesel 100 1\n"
       "stall key 1026 1\nstall setsel 100 1 0\npress slow x success\n");
@@ -283,7 +301,7 @@ TEST(Standin, SlowPressAndStallBlockTheirHandlersOnce) {
   EXPECT_THAT(log, Contains("slow over"));
 }
 
-TEST(Standin, ExitAnswerEndsTheProcess) {
+TEST_P(Standin, ExitAnswerEndsTheProcess) {
   const auto standin = StandinProcess::Start("answer-delay 0\npress exit\n");
   ASSERT_TRUE(standin);
   const HWND dialog = standin->ConnectDialog();
@@ -294,7 +312,7 @@ TEST(Standin, ExitAnswerEndsTheProcess) {
 }
 
 // Tests use a renamed copy as another program with the client's window titles.
-TEST(Standin, RenamedCopyRunsTheSameWithAnErrorBoxAtStart) {
+TEST_P(Standin, RenamedCopyRunsTheSameWithAnErrorBoxAtStart) {
   const auto standin = StandinProcess::Start("start signed-in\nshow error 他のプログラムのエラー\n", L"notmj.exe");
   ASSERT_TRUE(standin);
   const HWND box = standin->ErrorBox();
@@ -306,7 +324,7 @@ TEST(Standin, RenamedCopyRunsTheSameWithAnErrorBoxAtStart) {
   EXPECT_TRUE(WaitUntilGone(box));
 }
 
-TEST(Standin, EnvironmentNamesOtherScenarioAndLogFiles) {
+TEST_P(Standin, EnvironmentNamesOtherScenarioAndLogFiles) {
   const standin_test::StandinFolder other("start signed-in\n");
   const ScopedEnvironment scenario(L"MJ_SCENARIO", other.ScenarioPath());
   const ScopedEnvironment log(L"MJ_LOG", other.LogPath());
