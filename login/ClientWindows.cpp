@@ -20,13 +20,31 @@ bool IsClientImage(std::wstring_view image) {
 
 }  // namespace
 
-// The first window that belongs to the client's program: a look-alike of another program, or a sandboxed
-// process of a lower integrity level under the client's name, never gets the secret.
-std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
+// The first window that belongs to the user's client, at medium integrity or above, whatever this program's own
+// rights. A look-alike of another program is passed over; a window under the client's name that runs sandboxed
+// (below medium), or whose program cannot be examined, never gets the secret and is told in `unusable`, so that
+// the run neither types into it nor starts a second client beside what may be the user's own.
+clsLogin::ClientSearch clsLogin::SearchClientWindows(std::wstring_view className, std::wstring_view title) {
+  ClientSearch search;
   for (platform::TopWindow& window : platform_.FindTopWindows(className, title)) {
-    if (IsClientImage(window.image) && platform_.IntegrityAtLeastOwn(window.process)) return std::move(window);
+    if (!window.image.empty() && !IsClientImage(window.image)) continue;
+    const platform::ProcessStanding standing = platform_.Standing(window.process);
+    if (standing == platform::ProcessStanding::Gone) continue;
+    // A program that cannot be named may be the client.
+    if (window.image.empty()) {
+      search.unusable = platform::ProcessStanding::Unknown;
+    } else if (standing == platform::ProcessStanding::User) {
+      search.window = std::move(window);
+      return search;
+    } else if (search.unusable != platform::ProcessStanding::Unknown) {
+      search.unusable = standing;
+    }
   }
-  return std::nullopt;
+  return search;
+}
+
+std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
+  return SearchClientWindows(className, title).window;
 }
 
 // A run stays with the client it began with: a second client's dialog or box is never pressed or typed into.
@@ -40,8 +58,6 @@ platform::WindowHandle clsLogin::FindRunWindow(std::wstring_view className, std:
 platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow({}, client::kConnectTitle); }
 
 platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow({}, client::kErrorTitle); }
-
-bool clsLogin::ClientMainWindowShown() { return FindClientWindow(client::kMainClass, {}).has_value(); }
 
 bool clsLogin::RunClientHasMainWindow() {
   return FindRunWindow(client::kMainClass, {}) != platform::WindowHandle::None;

@@ -15,6 +15,22 @@ constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見�
 constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
 constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
 constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
+constexpr std::wstring_view kClientSandboxed = L"東風荘が制限された権限で実行されているため操作できません";
+constexpr std::wstring_view kClientUnknown = L"東風荘を確認できません";
+
+// Why a window under the client's name is not used; nothing when there is no such window.
+std::optional<std::wstring_view> UnusableClient(platform::ProcessStanding unusable) {
+  switch (unusable) {
+    case platform::ProcessStanding::Sandboxed:
+      return kClientSandboxed;
+    case platform::ProcessStanding::Unknown:
+      return kClientUnknown;
+    case platform::ProcessStanding::User:
+    case platform::ProcessStanding::Gone:
+      break;
+  }
+  return std::nullopt;
+}
 constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 }  // namespace
 
@@ -59,9 +75,14 @@ void clsLogin::Login() {
 // Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
 // a stop ended the wait for the client); nothing when the run goes ahead.
 std::optional<std::wstring_view> clsLogin::StartChecks() {
-  std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
-  if (!dialog && ClientMainWindowShown()) return kAlreadyConnected;
+  const ClientSearch dialogs = SearchClientWindows({}, client::kConnectTitle);
+  std::optional<platform::TopWindow> dialog = dialogs.window;
   if (!dialog) {
+    // What may be the user's own client, but cannot be used, keeps a second client from being started.
+    if (const auto refusal = UnusableClient(dialogs.unusable)) return refusal;
+    const ClientSearch mains = SearchClientWindows(client::kMainClass, {});
+    if (mains.window) return kAlreadyConnected;
+    if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
     if (!FindClientPath()) return kPathFailed;
     if (!StartClient()) return kStartFailed;
     dialog = WaitForConnectDialog();

@@ -91,11 +91,16 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool WaitFor(double seconds, const std::function<bool()>& done);
 
   // The client's windows (ClientWindows.cpp)
+  struct ClientSearch {
+    std::optional<platform::TopWindow> window;  // the user's client's
+    // Sandboxed or Unknown: a window under the client's name that is not used; User when there is none.
+    platform::ProcessStanding unusable = platform::ProcessStanding::User;
+  };
+  ClientSearch SearchClientWindows(std::wstring_view className, std::wstring_view title);
   std::optional<platform::TopWindow> FindClientWindow(std::wstring_view className, std::wstring_view title);
   platform::WindowHandle FindRunWindow(std::wstring_view className, std::wstring_view title);
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
-  bool ClientMainWindowShown();
   bool RunClientHasMainWindow();
   bool DialogShown(platform::WindowHandle dialog);
   bool ConnectDialogReady(platform::WindowHandle dialog);

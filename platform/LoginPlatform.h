@@ -45,6 +45,8 @@ struct RegistryData {
 // waited for this long while the client's process lives; only then does it count as lost.
 inline constexpr double kSendBoundSeconds = 30.0;
 
+enum class ProcessStanding { User, Sandboxed, Unknown, Gone };
+
 // An open handle on a process: while it is held, the process's id names that process and no other.
 class HeldProcess {
  public:
@@ -83,9 +85,10 @@ class LoginPlatform {
   // True only when the process is known to run with higher rights than this program: its token cannot even be
   // opened for query, or its integrity level is higher.
   virtual bool RunsWithHigherRights(ProcessId process) = 0;
-  // True when the process runs at this program's integrity level or above (one whose token cannot even be read
-  // runs above); false for a sandboxed process of a lower level, and for one that is gone.
-  virtual bool IntegrityAtLeastOwn(ProcessId process) = 0;
+  // Where the process stands, whatever this program's own rights: Sandboxed below medium integrity (low,
+  // untrusted; an AppContainer is low), User at medium or above, Unknown when its token cannot be read (another
+  // user's process, a protected one), Gone when it has ended.
+  virtual ProcessStanding Standing(ProcessId process) = 0;
   // Nothing when the process has ended.
   virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;
 

@@ -183,13 +183,13 @@ class ClientLink {
   std::deque<std::shared_ptr<Request>> queue_;
 };
 
-// 0, the untrusted level, when it cannot be read.
-DWORD IntegrityLevel(HANDLE token) {
+// Nothing when it cannot be read.
+std::optional<DWORD> IntegrityLevel(HANDLE token) {
   DWORD size = 0;
   GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
-  if (size == 0) return 0;
+  if (size == 0) return std::nullopt;
   std::vector<BYTE> data(size);
-  if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return 0;
+  if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return std::nullopt;
   const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(data.data())->Label.Sid;
   const UCHAR count = *GetSidSubAuthorityCount(sid);
   return count == 0 ? 0 : *GetSidSubAuthority(sid, count - 1u);
@@ -206,8 +206,22 @@ std::optional<int> CompareIntegrity(DWORD process) {
     return GetLastError() == ERROR_ACCESS_DENIED ? std::optional<int>(1) : std::nullopt;
   }
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.put())) return std::nullopt;
-  const DWORD theirs = IntegrityLevel(token.get()), ours = IntegrityLevel(own.get());
+  // An unreadable level counts as the lowest, the untrusted one.
+  const DWORD theirs = IntegrityLevel(token.get()).value_or(0), ours = IntegrityLevel(own.get()).value_or(0);
   return theirs < ours ? -1 : theirs > ours ? 1 : 0;
+}
+
+// Higher rights of this program do not matter: it may send to the user's client at medium integrity.
+ProcessStanding StandingOf(DWORD process) {
+  const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+  if (!handle) return GetLastError() == ERROR_ACCESS_DENIED ? ProcessStanding::Unknown : ProcessStanding::Gone;
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(handle.get(), &exitCode) && exitCode != STILL_ACTIVE) return ProcessStanding::Gone;
+  UniqueKernelHandle token;
+  if (!OpenProcessToken(handle.get(), TOKEN_QUERY, token.put())) return ProcessStanding::Unknown;
+  const std::optional<DWORD> level = IntegrityLevel(token.get());
+  if (!level) return ProcessStanding::Unknown;
+  return *level < SECURITY_MANDATORY_MEDIUM_RID ? ProcessStanding::Sandboxed : ProcessStanding::User;
 }
 
 class Win32HeldProcess final : public HeldProcess {
@@ -271,10 +285,7 @@ class Win32LoginPlatform final : public LoginPlatform {
     const std::optional<int> integrity = CompareIntegrity(process);
     return integrity && *integrity > 0;
   }
-  bool IntegrityAtLeastOwn(ProcessId process) override {
-    const std::optional<int> integrity = CompareIntegrity(process);
-    return integrity && *integrity >= 0;
-  }
+  ProcessStanding Standing(ProcessId process) override { return StandingOf(process); }
 
   // Limited query access is granted for a process of any integrity level, and keeps its id reserved as well.
   std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) override {

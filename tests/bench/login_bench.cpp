@@ -62,7 +62,7 @@ class PacedPlatform final : public platform::LoginPlatform {
     return result;
   }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
-  bool IntegrityAtLeastOwn(platform::ProcessId p) override { return real_.IntegrityAtLeastOwn(p); }
+  platform::ProcessStanding Standing(platform::ProcessId p) override { return real_.Standing(p); }
   std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);

@@ -121,9 +121,15 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     }
   }
   void SetVisible(WindowHandle window, bool visible) { nodes_.at(window).visible = visible; }
-  void Elevate(ProcessId process) { processes_.at(process).elevated = processes_.at(process).refuses = true; }
-  // Runs at a lower integrity level than the program (a sandbox).
-  void Sandbox(ProcessId process) { processes_.at(process).sandboxed = true; }
+  // Integrity levels, from the lowest; Unknown: the process's token cannot be read (another user's, a protected
+  // one). A program may send to a process of its own level or below.
+  enum class Integrity { Untrusted, Low, Medium, High, Unknown };
+  void SetIntegrity(ProcessId process, Integrity integrity) { processes_.at(process).integrity = integrity; }
+  // The program's own level: High when it runs elevated.
+  Integrity ownIntegrity = Integrity::Medium;
+  void Elevate(ProcessId process) { SetIntegrity(process, Integrity::High); }
+  // Runs at a lower integrity level than the user's programs (a sandbox).
+  void Sandbox(ProcessId process) { SetIntegrity(process, Integrity::Low); }
   // Control `id` of `dialog` becomes a window of another process (placed into the dialog from outside).
   void GiveControlTo(WindowHandle dialog, int id, ProcessId process) { nodes_.at(Item(dialog, id)).process = process; }
   // The process has ended while its windows can still be found, a moment before the system takes them.
@@ -261,7 +267,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       return {};
     }
     Process& process = processes_.at(found->second.process);
-    if (process.refuses) {
+    if (process.refuses || !Reachable(process)) {
       trace.push_back("denied " + Name(window) + " " + what);
       return {platform::Delivery::AccessDenied, 0};
     }
@@ -294,11 +300,14 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   }
   bool RunsWithHigherRights(ProcessId process) override {
     const auto found = processes_.find(process);
-    return found != processes_.end() && found->second.elevated;
+    return found != processes_.end() && !Reachable(found->second);
   }
-  bool IntegrityAtLeastOwn(ProcessId process) override {
+  platform::ProcessStanding Standing(ProcessId process) override {
     const auto found = processes_.find(process);
-    return found != processes_.end() && found->second.runs && !found->second.sandboxed;
+    if (found == processes_.end() || !found->second.runs) return platform::ProcessStanding::Gone;
+    if (found->second.integrity == Integrity::Unknown) return platform::ProcessStanding::Unknown;
+    return found->second.integrity < Integrity::Medium ? platform::ProcessStanding::Sandboxed
+                                                       : platform::ProcessStanding::User;
   }
   std::unique_ptr<platform::HeldProcess> HoldProcess(ProcessId process) override {
     if (beforeHold) beforeHold();
@@ -345,8 +354,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   struct Process {
     std::wstring image;
     bool runs = true;
-    bool elevated = false;
-    bool sandboxed = false;
+    Integrity integrity = Integrity::Medium;
     bool refuses = false;
     int holds = 0;
     std::int64_t busyUntilMs = 0;
@@ -387,6 +395,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     FakeLoginPlatform& fake_;
     std::int64_t readyMs_;
   };
+
+  // The system refuses a message to a process of a higher level, or of one it cannot read.
+  bool Reachable(const Process& process) const {
+    return process.integrity != Integrity::Unknown && process.integrity <= ownIntegrity;
+  }
 
   static std::int64_t Ms(double seconds) { return static_cast<std::int64_t>(seconds * 1000.0 + 0.5); }
 

@@ -20,6 +20,9 @@ inline const std::string kFatalHead =
 inline const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
 inline const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
 inline const std::string kNoDialog = "message ミルノア|東風荘の接続画面が見つかりませんでした";
+inline const std::string kSandboxed = "message ミルノア|東風荘が制限された権限で実行されているため操作できません";
+inline const std::string kUnknown = "message ミルノア|東風荘を確認できません";
+inline const std::string kAlreadyConnected = "message ミルノア|すでに接続しています";
 
 // The fill of the connect dialog "dlg" as the trace shows it, ending with the press of connect: up from the last
 // entry to the first, then down to the chosen one.

@@ -170,7 +170,7 @@ TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
   ASSERT_TRUE(client && client->ConnectDialog());
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   EXPECT_FALSE(windows.RunsWithHigherRights(client->Pid()));
-  EXPECT_TRUE(windows.IntegrityAtLeastOwn(client->Pid()));
+  EXPECT_EQ(windows.Standing(client->Pid()), platform::ProcessStanding::User);
   EXPECT_EQ(windows.WindowProcess(Handle(client->ConnectDialog())), client->Pid());
   EXPECT_EQ(windows.WindowProcess(Handle(GetDlgItem(client->ConnectDialog(), 101))), client->Pid());
   {
