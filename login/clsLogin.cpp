@@ -156,7 +156,7 @@ bool clsLogin::CheckErrorBox() {
   if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
   if (run_.blnUnanswered) run_.blnNoAnswer = true;
   if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
-  if (run_.lngErrorKind == kindToServer || run_.lngErrorKind == kindServerFull) return true;
+  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return true;
   run_.blnFatal = true;
   return false;
 }
@@ -210,9 +210,9 @@ void clsLogin::End() {
   InProcess(false);
   switch (outcome) {
     case Outcome::Fatal:
-      platform_.ShowMessage(
-          L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
-          platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error, platform::MessageScope::System);
+      platform_.ShowMessage(std::wstring(ClientErrorOf(run_.lngErrorKind).message) + L"\r\n\r\n" + run_.strErrorText,
+                            platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error,
+                            platform::MessageScope::System);
       break;
     case Outcome::Denied:
       ShowError(kClientElevated);

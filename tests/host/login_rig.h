@@ -14,8 +14,7 @@
 #include "tests/host/fake_login_platform.h"
 
 // The head of the engine's fatal message in the trace; the client's text follows.
-inline const std::string kFatalHead =
-    "message 「ミルノア」|処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n";
+inline const std::string kFatalHead = "message 「ミルノア」|" + Utf8(kUnhandledError) + "\r\n\r\n";
 // The engine's other closing messages in the trace.
 inline const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
 inline const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
