@@ -63,14 +63,25 @@ bool clsLogin::RunClientHasMainWindow() {
   return FindRunWindow(client::kMainClass, {}) != platform::WindowHandle::None;
 }
 
-// Windows hides the dialogs and boxes of a minimized client; they are there all the same.
-bool clsLogin::DialogShown(platform::WindowHandle dialog) {
-  return platform_.IsVisible(dialog) || platform_.OwnerMinimized(dialog);
+// Windows hides the dialogs and boxes of a minimized client, and a client that goes to the notification area
+// hides its main window and its dialog: they are there all the same. A dialog hidden while its owners are shown is
+// on its way out (a sign-in that the system takes its time to show), unless it is still there after a few seconds.
+bool clsLogin::DialogPresent(platform::WindowHandle dialog) {
+  if (platform_.IsVisible(dialog) || platform_.OwnerHidden(dialog)) {
+    run_.hHiddenDlg = platform::WindowHandle::None;
+    return true;
+  }
+  const double now = platform_.Now();
+  if (run_.hHiddenDlg != dialog) {
+    run_.hHiddenDlg = dialog;
+    run_.hiddenSince = now;
+  }
+  return now - run_.hiddenSince >= pace::kHiddenDialogSeconds;
 }
 
 // A dialog is found while it is still being made: before its controls exist and before it is shown.
 bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
-  if (!DialogShown(dialog)) return false;
+  if (!DialogPresent(dialog)) return false;
   for (const int id : client::kConnectControls) {
     if (platform_.DialogItem(dialog, id) == platform::WindowHandle::None) return false;
   }

@@ -11,5 +11,6 @@ inline constexpr double kClientReadySeconds = 20.0;    // a started client finis
 inline constexpr double kConnectDialogSeconds = 30.0;  // the client showing a connect dialog to fill
 inline constexpr double kErrorTextSeconds = 3.0;       // an error box whose text keeps reading empty
 inline constexpr double kLostSendSeconds = 3.0;        // a dialog that did not take a message going away
+inline constexpr double kHiddenDialogSeconds = 3.0;    // a dialog hidden while its owners are shown going away
 
 }  // namespace pace

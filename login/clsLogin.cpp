@@ -112,9 +112,8 @@ clsLogin::Step clsLogin::Pass() {
   run_.hConnectDlg = FindConnectDialog();
   const bool dialogThere = run_.hConnectDlg != platform::WindowHandle::None;
   if (run_.blnDenied || run_.blnNoAnswer) return Step::End;
-  // A hidden dialog of a client that is not minimized is on its way out (a sign-in that the system takes its
-  // time to show): it is not given up.
-  const bool dialogUp = dialogThere && DialogShown(run_.hConnectDlg);
+  // A dialog on its way out is not given up.
+  const bool dialogUp = dialogThere && DialogPresent(run_.hConnectDlg);
   if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
   if (run_.blnFatal || blnStop) return Step::End;
   return dialogThere ? Step::NextPass : DialogGone();

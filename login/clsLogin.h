@@ -69,6 +69,8 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnNoDialog = false;    // no connect dialog that can be filled came within the bound
     bool blnCutOff = false;      // a send was abandoned on a stop: nothing more goes to the client
     bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
+    platform::WindowHandle hHiddenDlg = platform::WindowHandle::None;  // a dialog seen hidden while its owners show
+    double hiddenSince = 0.0;                                          // when it was first seen so
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
   };
@@ -102,7 +104,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
   bool RunClientHasMainWindow();
-  bool DialogShown(platform::WindowHandle dialog);
+  bool DialogPresent(platform::WindowHandle dialog);
   bool ConnectDialogReady(platform::WindowHandle dialog);
   std::optional<platform::TopWindow> WaitForConnectDialog();
   platform::WindowHandle WaitForRunDialog();

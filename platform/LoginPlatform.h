@@ -69,9 +69,10 @@ class LoginPlatform {
   // Control `id` of `dialog`; None when it has none.
   virtual WindowHandle DialogItem(WindowHandle dialog, int id) = 0;
   virtual bool IsVisible(WindowHandle window) = 0;
-  // True when an owner of the window (its owner, or that one's owner) is minimized: Windows then hides the
-  // window until the owner is restored.
-  virtual bool OwnerMinimized(WindowHandle window) = 0;
+  // True when an owner of the window (its owner, or that one's owner) is minimized or hidden: Windows hides the
+  // windows of a minimized owner until it is restored, and a client that goes to the notification area hides
+  // its main window and its dialogs.
+  virtual bool OwnerHidden(WindowHandle window) = 0;
   // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
   virtual void RequestFocus(WindowHandle window) = 0;
   // The process a window belongs to; 0 when there is no such window (any more).

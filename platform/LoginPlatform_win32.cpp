@@ -257,9 +257,9 @@ class Win32LoginPlatform final : public LoginPlatform {
 
   bool IsVisible(WindowHandle window) override { return IsWindowVisible(ToHwnd(window)) != FALSE; }
 
-  bool OwnerMinimized(WindowHandle window) override {
+  bool OwnerHidden(WindowHandle window) override {
     for (HWND owner = GetWindow(ToHwnd(window), GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
-      if (IsIconic(owner)) return true;
+      if (IsIconic(owner) || !IsWindowVisible(owner)) return true;
     }
     return false;
   }

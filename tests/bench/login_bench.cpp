@@ -51,7 +51,7 @@ class PacedPlatform final : public platform::LoginPlatform {
   }
   platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
   bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
-  bool OwnerMinimized(platform::WindowHandle w) override { return real_.OwnerMinimized(w); }
+  bool OwnerHidden(platform::WindowHandle w) override { return real_.OwnerHidden(w); }
   void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
   platform::ProcessId WindowProcess(platform::WindowHandle w) override { return real_.WindowProcess(w); }
   platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,

@@ -99,6 +99,14 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       if (node.owner != WindowHandle::None) node.visible = !minimized;
     }
   }
+  // Hides (or shows) the process's main window and the windows it owns, as a client going to the notification
+  // area (or coming back from it) does.
+  void HideToTray(ProcessId process, bool hidden = true) {
+    for (auto& [handle, node] : nodes_) {
+      if (node.process != process || !node.alive) continue;
+      if (node.className == client::kMainClass || node.owner != WindowHandle::None) node.visible = !hidden;
+    }
+  }
   // An error box of `process`: text control 65535 and the closing button 2, or only button 1 like a standard
   // message box.
   WindowHandle ShowErrorBox(ProcessId process, const std::wstring& text, bool closeButton = true,
@@ -249,11 +257,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     const auto node = nodes_.find(window);
     return node != nodes_.end() && node->second.alive ? node->second.process : 0;
   }
-  bool OwnerMinimized(WindowHandle window) override {
+  bool OwnerHidden(WindowHandle window) override {
     const auto node = nodes_.find(window);
     if (node == nodes_.end()) return false;
     const auto owner = nodes_.find(node->second.owner);
-    return owner != nodes_.end() && owner->second.minimized;
+    return owner != nodes_.end() && (owner->second.minimized || !owner->second.visible);
   }
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) trace.push_back("focus " + Name(window));

@@ -66,13 +66,13 @@ TEST(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   const WindowHandle dialog = Handle(client->ConnectDialog());
   EXPECT_FALSE(windows.IsVisible(dialog));
-  EXPECT_TRUE(windows.OwnerMinimized(dialog));
+  EXPECT_TRUE(windows.OwnerHidden(dialog));
 
   ShowWindowAsync(client->MainWindow(), SW_RESTORE);
   ASSERT_TRUE(client->WaitForLog("restored"));
   EXPECT_TRUE(standin_test::WaitUntil([&] { return windows.IsVisible(dialog); }, standin_test::kWaitMs));
-  EXPECT_FALSE(windows.OwnerMinimized(dialog));
-  EXPECT_FALSE(windows.OwnerMinimized(Handle(client->MainWindow()))) << "a window without an owner";
+  EXPECT_FALSE(windows.OwnerHidden(dialog));
+  EXPECT_FALSE(windows.OwnerHidden(Handle(client->MainWindow()))) << "a window without an owner";
 }
 
 TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
