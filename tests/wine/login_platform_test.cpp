@@ -75,6 +75,18 @@ TEST(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
   EXPECT_FALSE(windows.OwnerHidden(Handle(client->MainWindow()))) << "a window without an owner";
 }
 
+// A client going to the notification area hides its main window and its dialog: the platform tells that hidden
+// dialog from one on its way out by its hidden owner.
+TEST(LoginPlatform, TellsTheHiddenDialogOfAClientInTheNotificationArea) {
+  const auto client = StandinProcess::Start("tray 0\n");
+  ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("hidden to tray"));
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  const WindowHandle dialog = Handle(client->ConnectDialog());
+  EXPECT_FALSE(windows.IsVisible(dialog));
+  EXPECT_FALSE(windows.IsVisible(Handle(client->MainWindow())));
+  EXPECT_TRUE(windows.OwnerHidden(dialog));
+}
+
 TEST(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
   const auto client = StandinProcess::Start("press hang 8\n");
   ASSERT_TRUE(client);
