@@ -61,6 +61,7 @@ class PacedPlatform final : public platform::LoginPlatform {
     sendingMs += NowMs() - start;
     return result;
   }
+  bool LinkBusy() override { return real_.LinkBusy(); }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
   bool IntegrityAtLeastOwn(platform::ProcessId p) override { return real_.IntegrityAtLeastOwn(p); }
   std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
