@@ -127,10 +127,10 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
          PressConnect(hConnectDlg);
 }
 
-// Pending from the press on: a press that was lost may still have reached the client.
+// Pending once the button-down went out: delivered, or taken by a client that then did not answer. A press that
+// found no window starts nothing, and the dialog's going is waited out as after an error box.
 bool clsLogin::PressConnect(platform::WindowHandle dialog) {
-  run_.blnConnectPending = true;
-  return Press(dialog, client::kConnect);
+  return Press(dialog, client::kConnect, 0.0, [this] { run_.blnConnectPending = run_.blnPressed = true; });
 }
 
 bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
@@ -147,11 +147,14 @@ platform::WindowHandle clsLogin::ClientsOwn(platform::WindowHandle window) {
   return platform_.WindowProcess(window) == run_.client ? window : platform::WindowHandle::None;
 }
 
-bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {
+bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus,
+                     const std::function<void()>& downWentOut) {
   const platform::WindowHandle button = platform_.DialogItem(dialog, id);
   platform_.RequestFocus(button);
   if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
-  return SendToClient(button, client::kButtonDown, 0, 0) && SendToClient(button, client::kButtonUp, 0, 0);
+  const bool down = SendToClient(button, client::kButtonDown, 0, 0).has_value();
+  if ((down || run_.blnLastSent) && downWentOut) downWentOut();
+  return down && SendToClient(button, client::kButtonUp, 0, 0);
 }
 
 // A standard message box has only button 1 and no 2; it is closed as a whole, so it is never decided twice.
@@ -193,8 +196,10 @@ std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
 // a send was abandoned on a stop, nothing more is sent.
 std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
+  run_.blnLastSent = false;
   if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
   const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
+  run_.blnLastSent = result.sent;
   run_.blnUnanswered = false;
   switch (result.delivery) {
     case platform::Delivery::Delivered:
@@ -206,6 +211,7 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
     case platform::Delivery::Abandoned:
       blnStop = true;
       run_.blnCutOff = true;
+      if (result.sent) run_.blnTakenOnStop = true;
       break;
     case platform::Delivery::Lost:
       run_.blnUnanswered = true;

@@ -17,6 +17,11 @@ constexpr std::wstring_view kClientElevated = L"東風荘が管理者として�
 constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
 constexpr std::wstring_view kClientSandboxed = L"東風荘が制限された権限で実行されているため操作できません";
 constexpr std::wstring_view kClientUnknown = L"東風荘を確認できません";
+constexpr std::wstring_view kNoAnswerAfterPress =
+    L"東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。東風荘の画面をご確認ください。";
+constexpr std::wstring_view kSignedInAfterStop = L"中断の前に東風荘が接続を始めていたため、接続されました。";
+
+constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 
 // Why a window under the client's name is not used; nothing when there is no such window.
 std::optional<std::wstring_view> UnusableClient(platform::ProcessStanding unusable) {
@@ -31,7 +36,6 @@ std::optional<std::wstring_view> UnusableClient(platform::ProcessStanding unusab
   }
   return std::nullopt;
 }
-constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 }  // namespace
 
 clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
@@ -39,6 +43,10 @@ clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
 bool clsLogin::InProcess() const { return inProcess_; }
 void clsLogin::InProcess(bool vData) { inProcess_ = vData; }
 void clsLogin::Interruption() { blnStop = true; }
+void clsLogin::StopForClose() {
+  blnStop = true;
+  closing_ = true;
+}
 bool clsLogin::Timeout() const { return timeout_; }
 void clsLogin::Timeout(bool vData) { timeout_ = vData; }
 const std::wstring& clsLogin::Password() const { return password_.str(); }
@@ -54,6 +62,7 @@ void clsLogin::Login() {
   const std::shared_ptr<clsLogin> keepAlive = weak_from_this().lock();
   InProcess(true);
   blnStop = false;
+  closing_ = false;
   run_ = Run{};
   if (const std::optional<std::wstring_view> refusal = StartChecks()) {
     Refuse(*refusal);
@@ -66,6 +75,7 @@ void clsLogin::Login() {
       if (step == Step::NewDialog) continue;
       if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
     }
+    if (run_.blnTakenOnStop && !closing_) SettleAfterStop();
     End();
   }
   password_.Wipe();
@@ -75,6 +85,10 @@ void clsLogin::Login() {
 // Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
 // a stop ended the wait for the client); nothing when the run goes ahead.
 std::optional<std::wstring_view> clsLogin::StartChecks() {
+  // A send given up in a run before may still be with the client; nothing is sent behind it.
+  if (!WaitFor(pace::kLinkIdleSeconds, [this] { return !platform_.LinkBusy(); })) {
+    return blnStop ? std::wstring_view{} : kNoAnswer;
+  }
   const ClientSearch dialogs = SearchClientWindows({}, client::kConnectTitle);
   std::optional<platform::TopWindow> dialog = dialogs.window;
   if (!dialog) {
@@ -188,6 +202,30 @@ bool clsLogin::EndsOnLostSend(bool arrived) {
   return true;
 }
 
+// A stop gave up a message that the client had taken: the run says that it waits and waits until the link is
+// idle (the client has answered it, or its bound has passed), then looks once more. The dialog gone with the
+// client's main window there is a sign-in that the client had begun before the stop; an attempt still running in
+// the dialog is given up, so that it does not go on behind the user's back; a client that does not take that
+// press within a send's grace after a stop leaves the attempt unknown, and the user is told. A close does not
+// wait.
+void clsLogin::SettleAfterStop() {
+  Raise(&LoginEvents::LoginWaiting);
+  const double deadline = platform_.Now() + pace::kLinkIdleSeconds;
+  while (!closing_ && platform_.LinkBusy() && platform_.Now() < deadline) {
+    if (!platform_.WaitProcessingEvents(pace::kPollSeconds)) closing_ = true;
+  }
+  if (closing_) return;
+  run_.blnCutOff = false;
+  run_.hConnectDlg = FindConnectDialog();
+  if (run_.hConnectDlg == platform::WindowHandle::None) {
+    run_.blnSignedInAfterStop = RunClientHasMainWindow();
+  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg &&
+             !Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds) &&
+             (run_.blnUnanswered || run_.blnCutOff)) {
+    run_.blnNoAnswer = true;
+  }
+}
+
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.
 bool clsLogin::TimeLimitPassed() {
   return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
@@ -200,6 +238,7 @@ clsLogin::Outcome clsLogin::Decide() {
   if (run_.blnDenied) return Outcome::Denied;
   if (run_.blnNoAnswer) return Outcome::NoAnswer;
   if (run_.blnNoDialog) return Outcome::NoDialog;
+  if (run_.blnSignedInAfterStop) return Outcome::SignedInAfterStop;
   if (blnStop) return Outcome::Stopped;
   return RunClientHasMainWindow() ? Outcome::Complete : Outcome::ClientEnded;
 }
@@ -217,7 +256,7 @@ void clsLogin::End() {
       ShowError(kClientElevated);
       break;
     case Outcome::NoAnswer:
-      ShowError(kNoAnswer);
+      ShowError(run_.blnPressed ? kNoAnswerAfterPress : kNoAnswer);
       break;
     case Outcome::NoDialog:
       ShowError(kNoConnectDialog);
@@ -225,6 +264,11 @@ void clsLogin::End() {
     case Outcome::ClientEnded:
       ShowError(kClientGone);
       break;
+    case Outcome::SignedInAfterStop:
+      platform_.ShowMessage(kSignedInAfterStop, kApplicationTitle, platform::MessageIcon::Warning,
+                            platform::MessageScope::Program);
+      Raise(&LoginEvents::LoginComplete);
+      return;
     case Outcome::Stopped:
       break;
     case Outcome::Complete:

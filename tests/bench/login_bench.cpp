@@ -61,6 +61,7 @@ class PacedPlatform final : public platform::LoginPlatform {
     sendingMs += NowMs() - start;
     return result;
   }
+  bool LinkBusy() override { return real_.LinkBusy(); }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
   platform::ProcessStanding Standing(platform::ProcessId p) override { return real_.Standing(p); }
   std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
