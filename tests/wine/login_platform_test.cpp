@@ -192,6 +192,7 @@ TEST(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
     const HWND dialog = client->ConnectDialog();
     client->Kill();
     EXPECT_EQ(windows.HoldProcess(pid), nullptr) << "an ended process cannot be held, even while a handle is open";
+    EXPECT_EQ(windows.Standing(pid), platform::ProcessStanding::Gone) << "nor taken for a client to examine";
     EXPECT_EQ(windows.WindowProcess(Handle(dialog)), 0u);
   }
   EXPECT_EQ(windows.WindowProcess(WindowHandle::None), 0u);
