@@ -216,7 +216,18 @@ void clsLogin::SettleAfterStop() {
   }
   if (closing_) return;
   run_.blnCutOff = false;
-  run_.hConnectDlg = FindConnectDialog();
+  // What the client does right after the message comes first: a dialog it is closing (hidden meanwhile, which the
+  // system may take seconds over) is given the time a dialog on its way out gets.
+  const double lookUntil = platform_.Now() + pace::kLostSendSeconds;
+  Pause(pace::kPassSeconds);
+  for (;;) {
+    run_.hConnectDlg = FindConnectDialog();
+    if (run_.hConnectDlg == platform::WindowHandle::None || DialogShown(run_.hConnectDlg) ||
+        platform_.Now() >= lookUntil) {
+      break;
+    }
+    Pause(pace::kPollSeconds);
+  }
   if (run_.hConnectDlg == platform::WindowHandle::None) {
     run_.blnSignedInAfterStop = RunClientHasMainWindow();
   } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg &&

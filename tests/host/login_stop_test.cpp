@@ -29,7 +29,7 @@ std::vector<std::string> ReachedAfterStop(const LoginRig& rig) {
 constexpr int kPasswordText = 11, kConnectUp = 13;
 
 TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
-  enum class Client { Pending, SignsIn };
+  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly };
   struct Case {
     const char* name;
     int skipped;  // the client's handler of the message after this many takes `seconds`
@@ -51,7 +51,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        {"late dlg.1026 keydown VK_UP"},
        {"LoginWaiting", "LoginAbort"},
        "",
-       10.2},
+       10.4},
       {"the password's replace-selection stalled 4 s",
        kPasswordText,
        4.0,
@@ -60,7 +60,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        {"late dlg.101 replacesel 0 秘密pw"},
        {"LoginWaiting", "LoginAbort"},
        "",
-       4.2},
+       4.4},
       {"connect's handler takes 4 s, then signs in",
        kConnectUp,
        4.0,
@@ -69,7 +69,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        {"late dlg.1 up"},
        {"LoginWaiting", "LoginComplete"},
        kSignedInAfterStop,
-       4.2},
+       4.4},
       {"connect's handler takes 4 s, then the attempt goes on",
        kConnectUp,
        4.0,
@@ -78,7 +78,16 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        {"late dlg.1 up", "dlg.2 down", "dlg.2 up"},
        {"LoginWaiting", "LoginAbort"},
        "",
-       4.4},
+       4.6},
+      {"connect's handler takes 4 s, then the client hides its dialog and closes it 1 s later",
+       kConnectUp,
+       4.0,
+       Client::ClosesItsDialogSlowly,
+       1.5,
+       {"late dlg.1 up"},
+       {"LoginWaiting", "LoginComplete"},
+       kSignedInAfterStop,
+       5.2},
       {"connect's handler hangs for good",
        kConnectUp,
        1e5,
@@ -87,7 +96,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        {},
        {"LoginWaiting", "LoginAbort"},
        kNoAnswerAfterPress,
-       boundEnd + 0.3},
+       boundEnd + 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,6 +104,12 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
     const auto client = rig.fake.AddClient();
     rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
     if (c.atPress == Client::SignsIn) rig.fake.answers.push_back([&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    if (c.atPress == Client::ClosesItsDialogSlowly) {
+      rig.fake.answers.push_back([&rig] {
+        rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+        rig.fake.After(1.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+      });
+    }
     rig.fake.At(c.stopAt, [&] { rig.engine->Interruption(); });
     double waitingFrom = -1.0, ended = -1.0;
     rig.owner.onWaiting = [&] { waitingFrom = rig.fake.Now(); };
