@@ -222,7 +222,7 @@ void clsLogin::SettleAfterStop() {
   Pause(pace::kPassSeconds);
   for (;;) {
     run_.hConnectDlg = FindConnectDialog();
-    if (run_.hConnectDlg == platform::WindowHandle::None || DialogShown(run_.hConnectDlg) ||
+    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg) ||
         platform_.Now() >= lookUntil) {
       break;
     }

@@ -338,24 +338,21 @@ TEST_F(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
   EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
-// A client that goes to the notification area during an attempt that hangs hides its main window and its dialog:
-// the dialog is there all the same, and given up at the time limit.
+// A client in the notification area has hidden its main window and its dialog: the dialog is there all the same,
+// filled, and its hung attempt given up at the time limit.
 TEST_F(LoginEngine, ClientHiddenToTheNotificationAreaGetsTheTimeLimitRetry) {
-  const auto client = StandinProcess::Start("tray 600\npress pending\npress success\n");
-  ASSERT_TRUE(client && client->ConnectDialog());
+  const auto client = StandinProcess::Start("tray 0\npress pending\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("hidden to tray"));
+  ASSERT_FALSE(IsWindowVisible(client->ConnectDialog()));
+  ASSERT_FALSE(IsWindowVisible(client->MainWindow()));
   engine->Timeout(true);
   engine->TimeoutSecond(1);
-  bool hiddenAtTheLimit = false;
-  const ThreadTimer look(1100, [&] {
-    hiddenAtTheLimit = !IsWindowVisible(client->ConnectDialog()) && !IsWindowVisible(client->MainWindow());
-  });
   const ThreadTimer bound(8000, [this] { engine->Interruption(); });  // a run that sits on the hidden dialog
 
   engine->Login();
 
-  EXPECT_TRUE(hiddenAtTheLimit);
   EXPECT_THAT(owner.events, ElementsAre("LoginTimeout running", "LoginAgain running", "LoginComplete idle"));
-  EXPECT_THAT(client->Log(), Contains("hidden to tray"));
+  EXPECT_THAT(client->Log(), Contains("replacesel 101 0 秘密pw"));
   EXPECT_THAT(client->Log(), Contains("attempt given-up"));
   EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
