@@ -48,6 +48,7 @@ struct RegistryData {
 // waited for this long while the client's process lives; only then does it count as lost.
 inline constexpr double kSendBoundSeconds = 30.0;
 
+// Whether a process may be the user's client (Standing below).
 enum class ProcessStanding { User, Sandboxed, Unknown, Gone };
 
 // An open handle on a process: while it is held, the process's id names that process and no other.
