@@ -130,7 +130,9 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
 // Pending once the button-down went out: delivered, or taken by a client that then did not answer. A press that
 // found no window starts nothing, and the dialog's going is waited out as after an error box.
 bool clsLogin::PressConnect(platform::WindowHandle dialog) {
-  return Press(dialog, client::kConnect, 0.0, [this] { run_.blnConnectPending = run_.blnPressed = true; });
+  return Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
+    if (message == client::kButtonDown) run_.blnConnectPending = run_.blnPressed = true;
+  });
 }
 
 bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
@@ -148,13 +150,24 @@ platform::WindowHandle clsLogin::ClientsOwn(platform::WindowHandle window) {
 }
 
 bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus,
-                     const std::function<void()>& downWentOut) {
+                     const std::function<void(std::uint32_t message)>& wentOut) {
   const platform::WindowHandle button = platform_.DialogItem(dialog, id);
   platform_.RequestFocus(button);
   if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
-  const bool down = SendToClient(button, client::kButtonDown, 0, 0).has_value();
-  if ((down || run_.blnLastSent) && downWentOut) downWentOut();
-  return down && SendToClient(button, client::kButtonUp, 0, 0);
+  for (const std::uint32_t message : {client::kButtonDown, client::kButtonUp}) {
+    const bool arrived = SendToClient(button, message, 0, 0).has_value();
+    if ((arrived || run_.blnLastSent) && wentOut) wentOut(message);
+    if (!arrived) return false;
+  }
+  return true;
+}
+
+// Presses the dialog's give-up button; the attempt is over once the button-up went out, even unanswered: the
+// client clicks when it takes it.
+bool clsLogin::GiveUpAttempt() {
+  return Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds, [this](std::uint32_t message) {
+    if (message == client::kButtonUp) run_.blnConnectPending = false;
+  });
 }
 
 // A standard message box has only button 1 and no 2; it is closed as a whole, so it is never decided twice.

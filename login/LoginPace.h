@@ -1,6 +1,7 @@
 #pragma once
-#include "platform/LoginPlatform.h"
 // The engine's fixed pace and the bounds of its waits, in seconds.
+#include "platform/LoginPlatform.h"
+
 namespace pace {
 
 inline constexpr double kPassSeconds = 0.2;             // at the start of every pass

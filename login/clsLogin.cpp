@@ -182,9 +182,7 @@ bool clsLogin::Retry(bool timeLimit) {
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
   if (run_.hConnectDlg != platform::WindowHandle::None && run_.hConnectDlg == run_.hFilledDlg) {
-    const bool givenUp = Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds);
-    if (givenUp) run_.blnConnectPending = false;
-    if (EndsOnLostSend(givenUp)) return false;
+    if (EndsOnLostSend(GiveUpAttempt())) return false;
   }
   run_.blnPressAgain = true;
   return !run_.blnCutOff;
@@ -210,28 +208,31 @@ bool clsLogin::EndsOnLostSend(bool arrived) {
 // wait.
 void clsLogin::SettleAfterStop() {
   Raise(&LoginEvents::LoginWaiting);
+  // False once a close or a quit request came: the run then ends at once.
+  const auto wait = [this](double seconds) {
+    if (!platform_.WaitProcessingEvents(seconds)) closing_ = true;
+    return !closing_;
+  };
   const double deadline = platform_.Now() + pace::kLinkIdleSeconds;
-  while (!closing_ && platform_.LinkBusy() && platform_.Now() < deadline) {
-    if (!platform_.WaitProcessingEvents(pace::kPollSeconds)) closing_ = true;
+  while (platform_.LinkBusy() && platform_.Now() < deadline) {
+    if (!wait(pace::kPollSeconds)) return;
   }
-  if (closing_) return;
-  run_.blnCutOff = false;
   // What the client does right after the message comes first: a dialog it is closing (hidden meanwhile, which the
   // system may take seconds over) is given the time a dialog on its way out gets.
   const double lookUntil = platform_.Now() + pace::kLostSendSeconds;
-  Pause(pace::kPassSeconds);
+  if (closing_ || !wait(pace::kPassSeconds)) return;
   for (;;) {
     run_.hConnectDlg = FindConnectDialog();
     if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg) ||
         platform_.Now() >= lookUntil) {
       break;
     }
-    Pause(pace::kPollSeconds);
+    if (!wait(pace::kPollSeconds)) return;
   }
+  run_.blnCutOff = false;
   if (run_.hConnectDlg == platform::WindowHandle::None) {
     run_.blnSignedInAfterStop = RunClientHasMainWindow();
-  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg &&
-             !Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds) &&
+  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg && !GiveUpAttempt() &&
              (run_.blnUnanswered || run_.blnCutOff)) {
     run_.blnNoAnswer = true;
   }

@@ -70,11 +70,12 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
     bool blnFatal = false;
-    bool blnDenied = false;       // the system refused a message to the client, which runs with higher rights
-    bool blnNoAnswer = false;     // a press, the fill or an error box's read or close was lost: the attempt is unknown
-    bool blnNoDialog = false;     // no connect dialog that can be filled came within the bound
-    bool blnCutOff = false;       // a send was abandoned on a stop: nothing more goes to the client
-    bool blnUnanswered = false;   // the last send that failed reached a window that did not take it
+    bool blnDenied = false;      // the system refused a message to the client, which runs with higher rights
+    bool blnNoAnswer = false;    // a press, the fill or an error box's read or close was lost: the attempt is unknown
+    bool blnNoDialog = false;    // no connect dialog that can be filled came within the bound
+    bool blnCutOff = false;      // a send was abandoned on a stop: nothing more goes to the client
+    bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
+
     bool blnLastSent = false;     // the last message went out to the client (it may act on it, answered or not)
     bool blnPressed = false;      // a button-down of connect went out in this run
     bool blnTakenOnStop = false;  // a send given up on a stop had gone out: the client may still act on it
@@ -123,8 +124,10 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool PressConnect(platform::WindowHandle dialog);
   bool TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
   platform::WindowHandle ClientsOwn(platform::WindowHandle window);
+  // `wentOut` hears of each half of the press (button-down, button-up) that went out to the client.
   bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0,
-             const std::function<void()>& downWentOut = {});
+             const std::function<void(std::uint32_t message)>& wentOut = {});
+  bool GiveUpAttempt();
   void CloseErrorBox(platform::WindowHandle box);
   void ReadErrorBox();
   std::wstring ReadErrorText(platform::WindowHandle box);

@@ -129,6 +129,34 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
   }
 }
 
+// A stop during the give-up press of a time-limit retry: a button-up the client took ends the attempt when the
+// client wakes, so the last look presses nothing; a button-down it took without its button-up leaves the attempt
+// running, and the last look gives it up.
+TEST(LoginStopAfterTaken, GiveUpPressOfARetryTakenBeforeTheStop) {
+  // The attempt passes its limit of 1 s at the pass ending at 1.2; the give-up press follows 0.2 s later.
+  for (const int skipped : {0, 1}) {
+    SCOPED_TRACE(skipped == 0 ? "button-down taken" : "button-up taken");
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(1);
+    rig.fake.At(1.3, [&rig, client, skipped] { rig.fake.HangAtNextMessage(client, 3.0, skipped); });
+    rig.fake.At(1.8, [&] { rig.engine->Interruption(); });
+    rig.Run();
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginTimeout", "LoginAgain", "LoginWaiting", "LoginAbort"));
+    EXPECT_THAT(rig.fake.messages, IsEmpty());
+    std::vector<std::string> presses;
+    for (const std::string& action : rig.ActionsOn("dlg.2")) {
+      if (!action.starts_with("focus ")) presses.push_back(action);
+    }
+    if (skipped == 0) {
+      EXPECT_THAT(presses, ElementsAre("abandoned dlg.2 down", "late dlg.2 down", "dlg.2 down", "dlg.2 up"));
+    } else {
+      EXPECT_THAT(presses, ElementsAre("dlg.2 down", "abandoned dlg.2 up", "late dlg.2 up"));
+    }
+  }
+}
+
 // A close or a quit during that wait ends the run at once; the client may still end its handler later.
 TEST(LoginStopAfterTaken, CloseOrQuitDuringTheWaitEndsTheRunAtOnce) {
   const std::vector<std::pair<const char*, std::function<void(LoginRig&)>>> closes = {

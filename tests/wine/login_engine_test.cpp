@@ -569,23 +569,21 @@ TEST_F(LoginEngineStop, ConnectRightAfterAStop) {
 // A client hung in the press's handler past the send's bound: the stop waits only until the link has given up,
 // then the give-up press is not left queued in the hung client; the user hears that the press may have reached it.
 TEST_F(LoginEngineShortSendBound, StopDuringAHungPressLeavesNothingQueued) {
-  const auto client = StandinProcess::Start("press hang 5\n");
+  const auto client = StandinProcess::Start("press hang 8\n");
   ASSERT_TRUE(client && client->ConnectDialog());
-  ULONGLONG stoppedAt = 0;
   std::vector<std::string> atStop;
   const ThreadTimer stop(1500, [&] {
-    stoppedAt = GetTickCount64();
     atStop = ReceivedLines(client->Log());
     engine->Interruption();
   });
 
   engine->Login();
 
-  const ULONGLONG ended = GetTickCount64();
+  EXPECT_EQ(client->Folder().CountInLog("hang over"), 0u)
+      << "the link gave up on the press after its bound, not when the hang ended";
   EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
   EXPECT_THAT(boxes.Seen(), ElementsAre(kNoAnswerAfterPress));
-  ASSERT_NE(stoppedAt, 0u);
-  EXPECT_LT(ended - stoppedAt, 3000u) << "the link gave up on the press after its bound, not when the hang ended";
+  ASSERT_THAT(atStop, Contains("click 1"));
   ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
   Sleep(300);
   EXPECT_EQ(ReceivedLines(client->Log()).size(), atStop.size()) << "nothing reached the client after the stop";
