@@ -42,6 +42,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void LoginTimeout() override;
   void LoginAgain() override;
   void LoginAbort() override;
+  void LoginWaiting() override;
 
   void AddTrayIcon();
   void RefreshTrayIcon();

@@ -22,6 +22,8 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
+// The status line while a stopped run waits for the client to answer a message it had taken.
+constexpr std::wstring_view kWaitingForClient = L"応答待機中...";
 
 // The program's shortcut in the Startup folder, named as the program.
 std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
@@ -262,6 +264,16 @@ void frmMain::LoginAbort() {
   cboUser.Enabled(true);
   cmdStart.Caption(kIdleCaption);
   mnuConnect.Caption(kIdleCaption);
+  cmdStart.Enabled(true);
+  mnuConnect.Enabled(true);
+}
+
+// The stop is asked already; until the client has answered, neither a second stop nor a new run has a meaning.
+void frmMain::LoginWaiting() {
+  lblStatus.Caption(kWaitingForClient);
+  lblStatus.Visible(true);
+  cmdStart.Enabled(false);
+  mnuConnect.Enabled(false);
 }
 
 // ---- exit ----
@@ -304,7 +316,7 @@ void frmMain::Form_Unload(bool& cancel) {
     mLogin.reset();
     return;
   }
-  mLogin->blnStop = true;
+  mLogin->StopForClose();
   blnExitPending = true;
   cancel = true;
   lblStatus.Visible(true);

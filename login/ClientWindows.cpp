@@ -20,13 +20,31 @@ bool IsClientImage(std::wstring_view image) {
 
 }  // namespace
 
-// The first window that belongs to the client's program: a look-alike of another program, or a sandboxed
-// process of a lower integrity level under the client's name, never gets the secret.
-std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
+// The first window that belongs to the user's client, at medium integrity or above, whatever this program's own
+// rights. A look-alike of another program is passed over; a window under the client's name that runs sandboxed
+// (below medium), or whose program cannot be examined, never gets the secret and is told in `unusable`, so that
+// the run neither types into it nor starts a second client beside what may be the user's own.
+clsLogin::ClientSearch clsLogin::SearchClientWindows(std::wstring_view className, std::wstring_view title) {
+  ClientSearch search;
   for (platform::TopWindow& window : platform_.FindTopWindows(className, title)) {
-    if (IsClientImage(window.image) && platform_.IntegrityAtLeastOwn(window.process)) return std::move(window);
+    if (!window.image.empty() && !IsClientImage(window.image)) continue;
+    const platform::ProcessStanding standing = platform_.Standing(window.process);
+    if (standing == platform::ProcessStanding::Gone) continue;
+    // A program that cannot be named may be the client.
+    if (window.image.empty()) {
+      search.unusable = platform::ProcessStanding::Unknown;
+    } else if (standing == platform::ProcessStanding::User) {
+      search.window = std::move(window);
+      return search;
+    } else if (search.unusable != platform::ProcessStanding::Unknown) {
+      search.unusable = standing;
+    }
   }
-  return std::nullopt;
+  return search;
+}
+
+std::optional<platform::TopWindow> clsLogin::FindClientWindow(std::wstring_view className, std::wstring_view title) {
+  return SearchClientWindows(className, title).window;
 }
 
 // A run stays with the client it began with: a second client's dialog or box is never pressed or typed into.
@@ -41,20 +59,29 @@ platform::WindowHandle clsLogin::FindConnectDialog() { return FindRunWindow({}, 
 
 platform::WindowHandle clsLogin::FindErrorBox() { return FindRunWindow({}, client::kErrorTitle); }
 
-bool clsLogin::ClientMainWindowShown() { return FindClientWindow(client::kMainClass, {}).has_value(); }
-
 bool clsLogin::RunClientHasMainWindow() {
   return FindRunWindow(client::kMainClass, {}) != platform::WindowHandle::None;
 }
 
-// Windows hides the dialogs and boxes of a minimized client; they are there all the same.
-bool clsLogin::DialogShown(platform::WindowHandle dialog) {
-  return platform_.IsVisible(dialog) || platform_.OwnerMinimized(dialog);
+// Windows hides the dialogs and boxes of a minimized client, and a client that goes to the notification area
+// hides its main window and its dialog: they are there all the same. A dialog hidden while its owners are shown is
+// on its way out (a sign-in that the system takes its time to show), unless it is still there after a few seconds.
+bool clsLogin::DialogPresent(platform::WindowHandle dialog) {
+  if (platform_.IsVisible(dialog) || platform_.OwnerHidden(dialog)) {
+    run_.hHiddenDlg = platform::WindowHandle::None;
+    return true;
+  }
+  const double now = platform_.Now();
+  if (run_.hHiddenDlg != dialog) {
+    run_.hHiddenDlg = dialog;
+    run_.hiddenSince = now;
+  }
+  return now - run_.hiddenSince >= pace::kHiddenDialogSeconds;
 }
 
 // A dialog is found while it is still being made: before its controls exist and before it is shown.
 bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
-  if (!DialogShown(dialog)) return false;
+  if (!DialogPresent(dialog)) return false;
   for (const int id : client::kConnectControls) {
     if (platform_.DialogItem(dialog, id) == platform::WindowHandle::None) return false;
   }
@@ -100,10 +127,12 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
          PressConnect(hConnectDlg);
 }
 
-// Pending from the press on: a press that was lost may still have reached the client.
+// Pending once the button-down went out: delivered, or taken by a client that then did not answer. A press that
+// found no window starts nothing, and the dialog's going is waited out as after an error box.
 bool clsLogin::PressConnect(platform::WindowHandle dialog) {
-  run_.blnConnectPending = true;
-  return Press(dialog, client::kConnect);
+  return Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
+    if (message == client::kButtonDown) run_.blnConnectPending = run_.blnPressed = true;
+  });
 }
 
 bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {
@@ -120,11 +149,25 @@ platform::WindowHandle clsLogin::ClientsOwn(platform::WindowHandle window) {
   return platform_.WindowProcess(window) == run_.client ? window : platform::WindowHandle::None;
 }
 
-bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus) {
+bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFocus,
+                     const std::function<void(std::uint32_t message)>& wentOut) {
   const platform::WindowHandle button = platform_.DialogItem(dialog, id);
   platform_.RequestFocus(button);
   if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
-  return SendToClient(button, client::kButtonDown, 0, 0) && SendToClient(button, client::kButtonUp, 0, 0);
+  for (const std::uint32_t message : {client::kButtonDown, client::kButtonUp}) {
+    const bool arrived = SendToClient(button, message, 0, 0).has_value();
+    if ((arrived || run_.blnLastSent) && wentOut) wentOut(message);
+    if (!arrived) return false;
+  }
+  return true;
+}
+
+// Presses the dialog's give-up button; the attempt is over once the button-up went out, even unanswered: the
+// client clicks when it takes it.
+bool clsLogin::GiveUpAttempt() {
+  return Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds, [this](std::uint32_t message) {
+    if (message == client::kButtonUp) run_.blnConnectPending = false;
+  });
 }
 
 // A standard message box has only button 1 and no 2; it is closed as a whole, so it is never decided twice.
@@ -166,8 +209,10 @@ std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
 // a send was abandoned on a stop, nothing more is sent.
 std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
+  run_.blnLastSent = false;
   if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
   const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
+  run_.blnLastSent = result.sent;
   run_.blnUnanswered = false;
   switch (result.delivery) {
     case platform::Delivery::Delivered:
@@ -179,6 +224,7 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
     case platform::Delivery::Abandoned:
       blnStop = true;
       run_.blnCutOff = true;
+      if (result.sent) run_.blnTakenOnStop = true;
       break;
     case platform::Delivery::Lost:
       run_.blnUnanswered = true;

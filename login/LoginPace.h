@@ -1,5 +1,7 @@
 #pragma once
 // The engine's fixed pace and the bounds of its waits, in seconds.
+#include "platform/LoginPlatform.h"
+
 namespace pace {
 
 inline constexpr double kPassSeconds = 0.2;             // at the start of every pass
@@ -11,5 +13,8 @@ inline constexpr double kClientReadySeconds = 20.0;    // a started client finis
 inline constexpr double kConnectDialogSeconds = 30.0;  // the client showing a connect dialog to fill
 inline constexpr double kErrorTextSeconds = 3.0;       // an error box whose text keeps reading empty
 inline constexpr double kLostSendSeconds = 3.0;        // a dialog that did not take a message going away
+inline constexpr double kHiddenDialogSeconds = 5.0;    // a dialog hidden while its owners are shown going away
+// The client link idle again after a send given up: its probes and its message are each bounded by the send bound.
+inline constexpr double kLinkIdleSeconds = 2.0 * platform::kSendBoundSeconds + 1.0;
 
 }  // namespace pace

@@ -15,7 +15,27 @@ constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見�
 constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
 constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
 constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
+constexpr std::wstring_view kClientSandboxed = L"東風荘が制限された権限で実行されているため操作できません";
+constexpr std::wstring_view kClientUnknown = L"東風荘を確認できません";
+constexpr std::wstring_view kNoAnswerAfterPress =
+    L"東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。東風荘の画面をご確認ください。";
+constexpr std::wstring_view kSignedInAfterStop = L"中断の前に東風荘が接続を始めていたため、接続されました。";
+
 constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
+
+// Why a window under the client's name is not used; nothing when there is no such window.
+std::optional<std::wstring_view> UnusableClient(platform::ProcessStanding unusable) {
+  switch (unusable) {
+    case platform::ProcessStanding::Sandboxed:
+      return kClientSandboxed;
+    case platform::ProcessStanding::Unknown:
+      return kClientUnknown;
+    case platform::ProcessStanding::User:
+    case platform::ProcessStanding::Gone:
+      break;
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
@@ -23,6 +43,10 @@ clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
 bool clsLogin::InProcess() const { return inProcess_; }
 void clsLogin::InProcess(bool vData) { inProcess_ = vData; }
 void clsLogin::Interruption() { blnStop = true; }
+void clsLogin::StopForClose() {
+  blnStop = true;
+  closing_ = true;
+}
 bool clsLogin::Timeout() const { return timeout_; }
 void clsLogin::Timeout(bool vData) { timeout_ = vData; }
 const std::wstring& clsLogin::Password() const { return password_.str(); }
@@ -38,6 +62,7 @@ void clsLogin::Login() {
   const std::shared_ptr<clsLogin> keepAlive = weak_from_this().lock();
   InProcess(true);
   blnStop = false;
+  closing_ = false;
   run_ = Run{};
   if (const std::optional<std::wstring_view> refusal = StartChecks()) {
     Refuse(*refusal);
@@ -50,6 +75,7 @@ void clsLogin::Login() {
       if (step == Step::NewDialog) continue;
       if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
     }
+    if (run_.blnTakenOnStop && !closing_) SettleAfterStop();
     End();
   }
   password_.Wipe();
@@ -59,9 +85,18 @@ void clsLogin::Login() {
 // Finds the connect dialog, starting the client when there is none. The message of a refusal (empty when
 // a stop ended the wait for the client); nothing when the run goes ahead.
 std::optional<std::wstring_view> clsLogin::StartChecks() {
-  std::optional<platform::TopWindow> dialog = FindClientWindow({}, client::kConnectTitle);
-  if (!dialog && ClientMainWindowShown()) return kAlreadyConnected;
+  // A send given up in a run before may still be with the client; nothing is sent behind it.
+  if (!WaitFor(pace::kLinkIdleSeconds, [this] { return !platform_.LinkBusy(); })) {
+    return blnStop ? std::wstring_view{} : kNoAnswer;
+  }
+  const ClientSearch dialogs = SearchClientWindows({}, client::kConnectTitle);
+  std::optional<platform::TopWindow> dialog = dialogs.window;
   if (!dialog) {
+    // What may be the user's own client, but cannot be used, keeps a second client from being started.
+    if (const auto refusal = UnusableClient(dialogs.unusable)) return refusal;
+    const ClientSearch mains = SearchClientWindows(client::kMainClass, {});
+    if (mains.window) return kAlreadyConnected;
+    if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
     if (!FindClientPath()) return kPathFailed;
     if (!StartClient()) return kStartFailed;
     dialog = WaitForConnectDialog();
@@ -91,9 +126,8 @@ clsLogin::Step clsLogin::Pass() {
   run_.hConnectDlg = FindConnectDialog();
   const bool dialogThere = run_.hConnectDlg != platform::WindowHandle::None;
   if (run_.blnDenied || run_.blnNoAnswer) return Step::End;
-  // A hidden dialog of a client that is not minimized is on its way out (a sign-in that the system takes its
-  // time to show): it is not given up.
-  const bool dialogUp = dialogThere && DialogShown(run_.hConnectDlg);
+  // A dialog on its way out is not given up.
+  const bool dialogUp = dialogThere && DialogPresent(run_.hConnectDlg);
   if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
   if (run_.blnFatal || blnStop) return Step::End;
   return dialogThere ? Step::NextPass : DialogGone();
@@ -135,7 +169,7 @@ bool clsLogin::CheckErrorBox() {
   if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
   if (run_.blnUnanswered) run_.blnNoAnswer = true;
   if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
-  if (run_.lngErrorKind == kindToServer || run_.lngErrorKind == kindServerFull) return true;
+  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return true;
   run_.blnFatal = true;
   return false;
 }
@@ -148,9 +182,7 @@ bool clsLogin::Retry(bool timeLimit) {
   Raise(&LoginEvents::LoginAgain);
   run_.hConnectDlg = FindConnectDialog();
   if (run_.hConnectDlg != platform::WindowHandle::None && run_.hConnectDlg == run_.hFilledDlg) {
-    const bool givenUp = Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds);
-    if (givenUp) run_.blnConnectPending = false;
-    if (EndsOnLostSend(givenUp)) return false;
+    if (EndsOnLostSend(GiveUpAttempt())) return false;
   }
   run_.blnPressAgain = true;
   return !run_.blnCutOff;
@@ -168,6 +200,44 @@ bool clsLogin::EndsOnLostSend(bool arrived) {
   return true;
 }
 
+// A stop gave up a message that the client had taken: the run says that it waits and waits until the link is
+// idle (the client has answered it, or its bound has passed), then looks once more. The dialog gone with the
+// client's main window there is a sign-in that the client had begun before the stop; an attempt still running in
+// the dialog is given up, so that it does not go on behind the user's back; a client that does not take that
+// press within a send's grace after a stop leaves the attempt unknown, and the user is told. A close does not
+// wait.
+void clsLogin::SettleAfterStop() {
+  Raise(&LoginEvents::LoginWaiting);
+  // False once a close or a quit request came: the run then ends at once.
+  const auto wait = [this](double seconds) {
+    if (!platform_.WaitProcessingEvents(seconds)) closing_ = true;
+    return !closing_;
+  };
+  const double deadline = platform_.Now() + pace::kLinkIdleSeconds;
+  while (platform_.LinkBusy() && platform_.Now() < deadline) {
+    if (!wait(pace::kPollSeconds)) return;
+  }
+  // What the client does right after the message comes first: a dialog it is closing (hidden meanwhile, which the
+  // system may take seconds over) is given the time a dialog on its way out gets.
+  const double lookUntil = platform_.Now() + pace::kLostSendSeconds;
+  if (closing_ || !wait(pace::kPassSeconds)) return;
+  for (;;) {
+    run_.hConnectDlg = FindConnectDialog();
+    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg) ||
+        platform_.Now() >= lookUntil) {
+      break;
+    }
+    if (!wait(pace::kPollSeconds)) return;
+  }
+  run_.blnCutOff = false;
+  if (run_.hConnectDlg == platform::WindowHandle::None) {
+    run_.blnSignedInAfterStop = RunClientHasMainWindow();
+  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg && !GiveUpAttempt() &&
+             (run_.blnUnanswered || run_.blnCutOff)) {
+    run_.blnNoAnswer = true;
+  }
+}
+
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.
 bool clsLogin::TimeLimitPassed() {
   return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
@@ -180,6 +250,7 @@ clsLogin::Outcome clsLogin::Decide() {
   if (run_.blnDenied) return Outcome::Denied;
   if (run_.blnNoAnswer) return Outcome::NoAnswer;
   if (run_.blnNoDialog) return Outcome::NoDialog;
+  if (run_.blnSignedInAfterStop) return Outcome::SignedInAfterStop;
   if (blnStop) return Outcome::Stopped;
   return RunClientHasMainWindow() ? Outcome::Complete : Outcome::ClientEnded;
 }
@@ -189,15 +260,15 @@ void clsLogin::End() {
   InProcess(false);
   switch (outcome) {
     case Outcome::Fatal:
-      platform_.ShowMessage(
-          L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
-          platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error, platform::MessageScope::System);
+      platform_.ShowMessage(std::wstring(ClientErrorOf(run_.lngErrorKind).message) + L"\r\n\r\n" + run_.strErrorText,
+                            platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error,
+                            platform::MessageScope::System);
       break;
     case Outcome::Denied:
       ShowError(kClientElevated);
       break;
     case Outcome::NoAnswer:
-      ShowError(kNoAnswer);
+      ShowError(run_.blnPressed ? kNoAnswerAfterPress : kNoAnswer);
       break;
     case Outcome::NoDialog:
       ShowError(kNoConnectDialog);
@@ -205,6 +276,11 @@ void clsLogin::End() {
     case Outcome::ClientEnded:
       ShowError(kClientGone);
       break;
+    case Outcome::SignedInAfterStop:
+      platform_.ShowMessage(kSignedInAfterStop, kApplicationTitle, platform::MessageIcon::Warning,
+                            platform::MessageScope::Program);
+      Raise(&LoginEvents::LoginComplete);
+      return;
     case Outcome::Stopped:
       break;
     case Outcome::Complete:

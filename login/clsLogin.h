@@ -19,6 +19,9 @@ class LoginEvents {  // the owner (frmMain) implements this
   virtual void LoginTimeout() = 0;
   virtual void LoginAgain() = 0;
   virtual void LoginAbort() = 0;
+  // A stop gave up a message that the client had taken: the run ends once the client has answered it (within
+  // the send bound), and nothing new may start before.
+  virtual void LoginWaiting() = 0;
 
  protected:
   ~LoginEvents() = default;
@@ -32,6 +35,8 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool InProcess() const;
   void InProcess(bool vData);
   void Interruption();
+  // A stop for the program's close: the run ends without waiting for the client's answer to a message given up.
+  void StopForClose();
   // Keeps the engine alive (when it is shared-owned) until it returns, so an owner may let go inside an event.
   void Login();
   bool Timeout() const;
@@ -49,7 +54,8 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
  private:
   // NewDialog: the client made its connect dialog anew; a new attempt fills it.
   enum class Step { NextPass, Retry, TimeLimitRetry, NewDialog, End };
-  enum class Outcome { Fatal, Denied, NoAnswer, NoDialog, Stopped, ClientEnded, Complete };
+  // SignedInAfterStop: the client went on to sign in with a press it had taken before the stop.
+  enum class Outcome { Fatal, Denied, NoAnswer, NoDialog, SignedInAfterStop, Stopped, ClientEnded, Complete };
 
   // State of one run; starts afresh with each Login.
   struct Run {
@@ -69,6 +75,13 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnNoDialog = false;    // no connect dialog that can be filled came within the bound
     bool blnCutOff = false;      // a send was abandoned on a stop: nothing more goes to the client
     bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
+
+    bool blnLastSent = false;     // the last message went out to the client (it may act on it, answered or not)
+    bool blnPressed = false;      // a button-down of connect went out in this run
+    bool blnTakenOnStop = false;  // a send given up on a stop had gone out: the client may still act on it
+    bool blnSignedInAfterStop = false;
+    platform::WindowHandle hHiddenDlg = platform::WindowHandle::None;  // a dialog seen hidden while its owners show
+    double hiddenSince = 0.0;                                          // when it was first seen so
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
   };
@@ -81,6 +94,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool CheckErrorBox();
   bool Retry(bool timeLimit);
   bool EndsOnLostSend(bool arrived);
+  void SettleAfterStop();
   bool TimeLimitPassed();
   Outcome Decide();
   void End();
@@ -91,13 +105,18 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool WaitFor(double seconds, const std::function<bool()>& done);
 
   // The client's windows (ClientWindows.cpp)
+  struct ClientSearch {
+    std::optional<platform::TopWindow> window;  // the user's client's
+    // Sandboxed or Unknown: a window under the client's name that is not used; User when there is none.
+    platform::ProcessStanding unusable = platform::ProcessStanding::User;
+  };
+  ClientSearch SearchClientWindows(std::wstring_view className, std::wstring_view title);
   std::optional<platform::TopWindow> FindClientWindow(std::wstring_view className, std::wstring_view title);
   platform::WindowHandle FindRunWindow(std::wstring_view className, std::wstring_view title);
   platform::WindowHandle FindConnectDialog();
   platform::WindowHandle FindErrorBox();
-  bool ClientMainWindowShown();
   bool RunClientHasMainWindow();
-  bool DialogShown(platform::WindowHandle dialog);
+  bool DialogPresent(platform::WindowHandle dialog);
   bool ConnectDialogReady(platform::WindowHandle dialog);
   std::optional<platform::TopWindow> WaitForConnectDialog();
   platform::WindowHandle WaitForRunDialog();
@@ -105,7 +124,10 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   bool PressConnect(platform::WindowHandle dialog);
   bool TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text);
   platform::WindowHandle ClientsOwn(platform::WindowHandle window);
-  bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0);
+  // `wentOut` hears of each half of the press (button-down, button-up) that went out to the client.
+  bool Press(platform::WindowHandle dialog, int id, double pauseAfterFocus = 0.0,
+             const std::function<void(std::uint32_t message)>& wentOut = {});
+  bool GiveUpAttempt();
   void CloseErrorBox(platform::WindowHandle box);
   void ReadErrorBox();
   std::wstring ReadErrorText(platform::WindowHandle box);
@@ -122,6 +144,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   LoginEvents* owner_ = nullptr;
   bool inProcess_ = false;
   bool timeout_ = false;
+  bool closing_ = false;  // the program closes: nothing waits for the client beyond a send's grace
   platform::SecretText password_;
   std::wstring userID_;
   std::int32_t timeoutSecond_ = 0;

@@ -28,11 +28,14 @@ struct TopWindow {
 // What became of a sent message. NoWindow: there is no such window (any more). Lost: it did not answer within
 // the bound. AccessDenied:
 // the system refused the message (a program of higher rights, or a window on its way out). Abandoned: the wait
-// for the answer was given up on a stop or quit request; the message may still arrive, its answer is dropped.
+// for the answer was given up on a stop or quit request; its answer is dropped.
 enum class Delivery { Delivered, NoWindow, Lost, AccessDenied, Abandoned };
 struct SendResult {
   Delivery delivery = Delivery::NoWindow;
   std::intptr_t value = 0;  // the window's answer, when delivered
+  // The message itself went out to a client that had just answered: lost or abandoned, it may still take effect.
+  // A message that did not go out never will.
+  bool sent = false;
 };
 
 enum class RegistryRoot { LocalMachine };
@@ -44,6 +47,9 @@ struct RegistryData {
 // A client may do its network connect inside the handler of a press and answer seconds later: a message is
 // waited for this long while the client's process lives; only then does it count as lost.
 inline constexpr double kSendBoundSeconds = 30.0;
+
+// Whether a process may be the user's client (Standing below).
+enum class ProcessStanding { User, Sandboxed, Unknown, Gone };
 
 // An open handle on a process: while it is held, the process's id names that process and no other.
 class HeldProcess {
@@ -67,25 +73,33 @@ class LoginPlatform {
   // Control `id` of `dialog`; None when it has none.
   virtual WindowHandle DialogItem(WindowHandle dialog, int id) = 0;
   virtual bool IsVisible(WindowHandle window) = 0;
-  // True when an owner of the window (its owner, or that one's owner) is minimized: Windows then hides the
-  // window until the owner is restored.
-  virtual bool OwnerMinimized(WindowHandle window) = 0;
+  // True when an owner of the window (its owner, or that one's owner) is minimized or hidden: Windows hides the
+  // windows of a minimized owner until it is restored, and a client that goes to the notification area hides
+  // its main window and its dialogs.
+  virtual bool OwnerHidden(WindowHandle window) = 0;
   // Asks for the keyboard focus; refused for another program's window, as Windows does. Ignores None.
   virtual void RequestFocus(WindowHandle window) = 0;
   // The process a window belongs to; 0 when there is no such window (any more).
   virtual ProcessId WindowProcess(WindowHandle window) = 0;
-  // Sends (ANSI) and waits for the answer up to the send bound, while the program's own events go on. A send
-  // still unanswered 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen
-  // (which is posted again). Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT
-  // buffer), as with SendMessageA; the platform sends copies, so an abandoned send never touches them later.
+  // Sends (ANSI) and waits for the answer up to the send bound, while the program's own events go on. The message
+  // goes out only once the client has answered a harmless one, so that nothing is left queued in a client that
+  // does not answer; one that never answers within the bound is lost without going out. A send still unanswered
+  // 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen (which is posted
+  // again); an abandoned message that had not gone out never does. Pointers in wParam/lParam follow the message's
+  // own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA; the platform sends copies, so an
+  // abandoned send never touches them later.
   virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                           const std::function<bool()>& abandon) = 0;
+  // True while a send that was given up is still with the client (it may yet take the message, within the send
+  // bound): a send now would wait behind it.
+  virtual bool LinkBusy() = 0;
   // True only when the process is known to run with higher rights than this program: its token cannot even be
   // opened for query, or its integrity level is higher.
   virtual bool RunsWithHigherRights(ProcessId process) = 0;
-  // True when the process runs at this program's integrity level or above (one whose token cannot even be read
-  // runs above); false for a sandboxed process of a lower level, and for one that is gone.
-  virtual bool IntegrityAtLeastOwn(ProcessId process) = 0;
+  // Where the process stands, whatever this program's own rights: Sandboxed below medium integrity (low,
+  // untrusted; an AppContainer is low), User at medium or above, Unknown when its token cannot be read (another
+  // user's process, a protected one), Gone when it has ended.
+  virtual ProcessStanding Standing(ProcessId process) = 0;
   // Nothing when the process has ended.
   virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;
 

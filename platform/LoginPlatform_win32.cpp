@@ -23,6 +23,9 @@ namespace {
 // A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
 // well within it.
 constexpr ULONGLONG kAbandonAfterMs = 100;
+// How long the client is given to answer each probe before a message; a responsive client answers within a
+// millisecond, and an unanswered probe is simply sent again.
+constexpr UINT kProbeMs = 100;
 // How often the program's thread looks at a stop request while it waits for an answer.
 constexpr DWORD kLookMs = 20;
 // More windows of one title than this are not the client's doing; the search stops there.
@@ -79,9 +82,13 @@ class Win32StartedProgram final : public StartedProgram {
 
 // The link to the client: one worker thread makes every send, one at a time, so that the program's own thread
 // goes on handling its events (posted input too) while the client takes its time, and can stop waiting at once.
-// A request owns copies of what its message points to; a request given up lives on with the worker until its
-// send returns, and then only its own memory is touched. The link is never destroyed: the program can end while
-// a send is in flight.
+// Before each message the worker sends WM_NULL with a short bound, again and again while the client does not
+// answer it: a probe whose bound ends before the client took it is withdrawn by the system, so a client that is
+// hung or busy in a handler holds no key, text or press of ours that would land after the user stopped. (A client
+// waiting inside a send of its own answers the probe, and then takes the message at once, inside that wait.) A
+// request owns copies of what its message points to; a request given up before its message went out is never
+// sent, and one given up after lives on with the worker until its send returns, and then only its own memory is
+// touched. The link is never destroyed: the program can end while a send is in flight.
 class ClientLink {
  public:
   static ClientLink& Instance() {
@@ -105,14 +112,20 @@ class ClientLink {
       const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, kLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woken == WAIT_OBJECT_0) return request->Answer(lParam);
       // A quit request is posted again by the event handling and ends the wait like a stop.
-      if (!ProcessPendingEvents()) return {Delivery::Abandoned, 0};
+      if (!ProcessPendingEvents()) return GiveUp(request, Delivery::Abandoned);
       if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return request->Answer(lParam);
       const ULONGLONG now = GetTickCount64();
       if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
-      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return {Delivery::Abandoned, 0};
-      // Each send is bounded, so even a queue behind a send given up drains; this only guards against a stuck link.
-      if (now - sent >= 3ull * boundMs) return {Delivery::Lost, 0};
+      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return GiveUp(request, Delivery::Abandoned);
+      // The probes and the message are each bounded, so even a queue behind a send given up drains; this only
+      // guards against a stuck link.
+      if (now - sent >= 3ull * boundMs) return GiveUp(request, Delivery::Lost);
     }
+  }
+
+  bool Busy() {
+    const std::lock_guard lock(mutex_);
+    return working_ || !queue_.empty();
   }
 
  private:
@@ -131,13 +144,13 @@ class ClientLink {
     // On the program's thread, once the worker has finished: the answer, and the text into the caller's buffer.
     SendResult Answer(LPARAM callerBuffer) {
       if (!delivered) {
-        if (error == ERROR_INVALID_WINDOW_HANDLE) return {};
-        return {error == ERROR_ACCESS_DENIED ? Delivery::AccessDenied : Delivery::Lost, 0};
+        if (error == ERROR_INVALID_WINDOW_HANDLE) return {Delivery::NoWindow, 0, sent};
+        return {error == ERROR_ACCESS_DENIED ? Delivery::AccessDenied : Delivery::Lost, 0, sent};
       }
       if (message == WM_GETTEXT && callerBuffer != 0) {
         std::memcpy(reinterpret_cast<char*>(callerBuffer), text.data(), text.size());
       }
-      return {Delivery::Delivered, static_cast<std::intptr_t>(answer)};
+      return {Delivery::Delivered, static_cast<std::intptr_t>(answer), true};
     }
 
     HWND window;
@@ -151,10 +164,20 @@ class ClientLink {
     bool delivered = false;
     DWORD_PTR answer = 0;
     DWORD error = ERROR_SUCCESS;
+    bool abandoned = false;  // under the link's lock: the program stopped waiting
+    bool sent = false;       // under the link's lock: the message itself went out
   };
 
   ClientLink() {
     std::thread([this] { Work(); }).detach();
+  }
+
+  // On the program's thread: the worker will not send a message that has not gone out yet.
+  SendResult GiveUp(const std::shared_ptr<Request>& request, Delivery delivery) {
+    const std::lock_guard lock(mutex_);
+    request->abandoned = true;
+    std::erase(queue_, request);
+    return {delivery, 0, request->sent};
   }
 
   void Work() {
@@ -165,31 +188,62 @@ class ClientLink {
         wake_.wait(lock, [this] { return !queue_.empty(); });
         request = std::move(queue_.front());
         queue_.pop_front();
+        working_ = true;
       }
-      SetLastError(ERROR_SUCCESS);
-      // Not SMTO_ABORTIFHUNG: a client that has been busy for seconds (a network connect in a handler) is slow,
-      // not dead, and is waited for up to the bound like one that starts its work on this message.
-      request->delivered = SendMessageTimeoutA(request->window, request->message, request->wParam, request->lParam,
-                                               SMTO_NORMAL, request->boundMs, &request->answer) != 0;
-      // The system refuses messages to a program that runs with higher rights (user interface privilege
-      // isolation), and under Wine to a window on its way out.
-      request->error = request->delivered ? ERROR_SUCCESS : GetLastError();
+      Deliver(*request);
+      {
+        const std::lock_guard lock(mutex_);
+        working_ = false;
+      }
       SetEvent(request->done.get());
     }
+  }
+
+  // Probes until the client answers, then sends the message unless the request was given up meanwhile. Not
+  // SMTO_ABORTIFHUNG: a client that has been busy for seconds (a network connect in a handler) is slow, not dead,
+  // and is waited for up to the bound like one that starts its work on this message.
+  void Deliver(Request& request) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+      {
+        const std::lock_guard lock(mutex_);
+        if (request.abandoned) return;
+      }
+      DWORD_PTR ignored = 0;
+      SetLastError(ERROR_SUCCESS);
+      if (SendMessageTimeoutA(request.window, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &ignored)) break;
+      // The system refuses messages to a program that runs with higher rights (user interface privilege
+      // isolation), and under Wine to a window on its way out.
+      request.error = GetLastError();
+      if (request.error == ERROR_INVALID_WINDOW_HANDLE || request.error == ERROR_ACCESS_DENIED ||
+          GetTickCount64() - start >= request.boundMs) {
+        return;
+      }
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      if (request.abandoned) return;
+      request.sent = true;
+    }
+    SetLastError(ERROR_SUCCESS);
+    request.delivered = SendMessageTimeoutA(request.window, request.message, request.wParam, request.lParam,
+                                            SMTO_NORMAL, request.boundMs, &request.answer) != 0;
+    request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<Request>> queue_;
+  bool working_ = false;  // the worker holds a request
 };
 
-// 0, the untrusted level, when it cannot be read.
-DWORD IntegrityLevel(HANDLE token) {
+// Nothing when it cannot be read.
+std::optional<DWORD> IntegrityLevel(HANDLE token) {
   DWORD size = 0;
   GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
-  if (size == 0) return 0;
+  if (size == 0) return std::nullopt;
   std::vector<BYTE> data(size);
-  if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return 0;
+  if (!GetTokenInformation(token, TokenIntegrityLevel, data.data(), size, &size)) return std::nullopt;
   const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(data.data())->Label.Sid;
   const UCHAR count = *GetSidSubAuthorityCount(sid);
   return count == 0 ? 0 : *GetSidSubAuthority(sid, count - 1u);
@@ -206,8 +260,22 @@ std::optional<int> CompareIntegrity(DWORD process) {
     return GetLastError() == ERROR_ACCESS_DENIED ? std::optional<int>(1) : std::nullopt;
   }
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.put())) return std::nullopt;
-  const DWORD theirs = IntegrityLevel(token.get()), ours = IntegrityLevel(own.get());
+  // An unreadable level counts as the lowest, the untrusted one.
+  const DWORD theirs = IntegrityLevel(token.get()).value_or(0), ours = IntegrityLevel(own.get()).value_or(0);
   return theirs < ours ? -1 : theirs > ours ? 1 : 0;
+}
+
+// Higher rights of this program do not matter: it may send to the user's client at medium integrity.
+ProcessStanding StandingOf(DWORD process) {
+  const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+  if (!handle) return GetLastError() == ERROR_ACCESS_DENIED ? ProcessStanding::Unknown : ProcessStanding::Gone;
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(handle.get(), &exitCode) && exitCode != STILL_ACTIVE) return ProcessStanding::Gone;
+  UniqueKernelHandle token;
+  if (!OpenProcessToken(handle.get(), TOKEN_QUERY, token.put())) return ProcessStanding::Unknown;
+  const std::optional<DWORD> level = IntegrityLevel(token.get());
+  if (!level) return ProcessStanding::Unknown;
+  return *level < SECURITY_MANDATORY_MEDIUM_RID ? ProcessStanding::Sandboxed : ProcessStanding::User;
 }
 
 class Win32HeldProcess final : public HeldProcess {
@@ -243,9 +311,9 @@ class Win32LoginPlatform final : public LoginPlatform {
 
   bool IsVisible(WindowHandle window) override { return IsWindowVisible(ToHwnd(window)) != FALSE; }
 
-  bool OwnerMinimized(WindowHandle window) override {
+  bool OwnerHidden(WindowHandle window) override {
     for (HWND owner = GetWindow(ToHwnd(window), GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
-      if (IsIconic(owner)) return true;
+      if (IsIconic(owner) || !IsWindowVisible(owner)) return true;
     }
     return false;
   }
@@ -266,15 +334,13 @@ class Win32LoginPlatform final : public LoginPlatform {
     if (window == WindowHandle::None || !IsWindow(ToHwnd(window))) return {};
     return ClientLink::Instance().Send(ToHwnd(window), message, wParam, lParam, sendBoundMs_, abandon);
   }
+  bool LinkBusy() override { return ClientLink::Instance().Busy(); }
 
   bool RunsWithHigherRights(ProcessId process) override {
     const std::optional<int> integrity = CompareIntegrity(process);
     return integrity && *integrity > 0;
   }
-  bool IntegrityAtLeastOwn(ProcessId process) override {
-    const std::optional<int> integrity = CompareIntegrity(process);
-    return integrity && *integrity >= 0;
-  }
+  ProcessStanding Standing(ProcessId process) override { return StandingOf(process); }
 
   // Limited query access is granted for a process of any integrity level, and keeps its id reserved as well.
   std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) override {

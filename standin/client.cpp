@@ -12,6 +12,7 @@ constexpr UINT_PTR kDialogTimer = 1;
 constexpr UINT_PTR kMinimizeTimer = 2;
 constexpr UINT_PTR kRestoreTimer = 3;
 constexpr UINT_PTR kSignInTimer = 4;
+constexpr UINT_PTR kTrayTimer = 5;
 constexpr UINT_PTR kFirstAnswerTimer = 100;
 constexpr UINT kPruneBoxes = WM_APP + 1;
 }  // namespace
@@ -47,6 +48,7 @@ bool Client::Start(int show) {
   if (scenario_.minimizeMs == 0u) ShowWindow(main_.Get(), SW_MINIMIZE);
   if (scenario_.minimizeMs > 0u) SetTimer(main_.Get(), kMinimizeTimer, *scenario_.minimizeMs, nullptr);
   if (scenario_.restoreMs) SetTimer(main_.Get(), kRestoreTimer, *scenario_.restoreMs, nullptr);
+  if (scenario_.trayMs) SetTimer(main_.Get(), kTrayTimer, std::max(*scenario_.trayMs, 1u), nullptr);
   return true;
 }
 
@@ -105,6 +107,10 @@ void Client::OnTimer(UINT_PTR id) {
     SignIn();
     return;
   }
+  if (id == kTrayTimer) {
+    HideToTray();
+    return;
+  }
   if (id == kMinimizeTimer || id == kRestoreTimer) {
     ShowWindow(main_.Get(), id == kMinimizeTimer ? SW_MINIMIZE : SW_RESTORE);
     return;
@@ -143,15 +149,26 @@ void Client::OnSize(WPARAM kind) {
   const bool minimized = kind == SIZE_MINIMIZED;
   if (minimized == minimized_ || (!minimized && kind != SIZE_RESTORED && kind != SIZE_MAXIMIZED)) return;
   minimized_ = minimized;
-  const int show = minimized ? SW_HIDE : SW_SHOWNA;
+  if (!inTray_) ShowOwnedWindows(minimized ? SW_HIDE : SW_SHOWNA);
+  log_.Event(minimized ? "minimized" : "restored");
+}
+
+// A client that goes to the notification area hides its main window and with it its own dialogs and boxes.
+void Client::HideToTray() {
+  inTray_ = true;
+  ShowWindow(main_.Get(), SW_HIDE);
+  ShowOwnedWindows(SW_HIDE);
+  log_.Event("hidden to tray");
+}
+
+void Client::ShowOwnedWindows(int show) {
   if (connect_ && connect_->Handle()) ShowWindow(connect_->Handle(), show);
   for (const auto& box : boxes_) {
     if (box->Handle()) ShowWindow(box->Handle(), show);
   }
-  log_.Event(minimized ? "minimized" : "restored");
 }
 
-void Client::ShowOwned(HWND window) { ShowWindow(window, minimized_ ? SW_HIDE : SW_SHOW); }
+void Client::ShowOwned(HWND window) { ShowWindow(window, minimized_ || inTray_ ? SW_HIDE : SW_SHOW); }
 
 // Runs inside the button's own WM_LBUTTONUP, which the sender waits for: only a hang may block here.
 void Client::OnPress(int id) {

@@ -29,7 +29,9 @@ class Client {
   void OpenConnectDialog();
   void RebuildConnectDialog();
   void OnSize(WPARAM kind);
-  // Shows a window the client owns, hidden while the client is minimized as Windows keeps it.
+  void HideToTray();
+  void ShowOwnedWindows(int show);
+  // Shows a window the client owns, hidden while the client is minimized or in the notification area.
   void ShowOwned(HWND window);
   void OnPress(int id);
   void Perform(const Answer& answer);
@@ -40,6 +42,7 @@ class Client {
   Scenario scenario_;
   bool attemptPending_ = false;
   bool minimized_ = false;
+  bool inTray_ = false;
   UINT_PTR nextTimer_;
   std::map<UINT_PTR, Answer> due_;  // answers waiting for their timer
   std::unique_ptr<ConnectDialog> connect_;

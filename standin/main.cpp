@@ -27,6 +27,8 @@
 //                              message to control <id> of the connect dialog blocks that long, once
 //   minimize <ms> | restore <ms>   minimizes (restores) the main window that long after the start (minimize 0:
 //                              at once); the dialog and the error boxes are hidden meanwhile, as Windows does
+//   tray <ms>                  hides the main window, the dialog and the error boxes that long after the start, as a
+//                              client going to the notification area does (for good)
 //   rebuild <ms>               each close of an error box destroys the connect dialog; a new one shows <ms> later
 //                              (0: at once)
 //   linger <ms>                the process stays that long after its windows have gone
@@ -51,7 +53,8 @@
 //   errorbox shown <text> | errorbox click 2 | errorbox command <id> <code> | errorbox closed by 2|WM_CLOSE
 //     (late-text: "errorbox shown " with no text, later "errorbox settext 65535 <text>")
 //   msgbox shown <text> | msgbox closed <result> | signed-in
-//   minimized | restored | dialog destroyed (rebuild) | dialog hidden (leave) | closing | lingering <ms>
+//   minimized | restored | hidden to tray | dialog destroyed (rebuild) | dialog hidden (leave) | closing | lingering
+//   <ms>
 #include <windows.h>
 
 #include <string>

@@ -147,7 +147,8 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     scenario.stalls.push_back(stall);
     return true;
   }
-  if (keyword == "minimize" || keyword == "restore" || keyword == "rebuild" || keyword == "linger") {
+  if (keyword == "minimize" || keyword == "restore" || keyword == "tray" || keyword == "rebuild" ||
+      keyword == "linger") {
     const auto ms = TakeNumber(rest);
     if (!ms || !OnlyBlanks(rest)) return false;
     if (keyword == "linger") {
@@ -155,6 +156,7 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     } else {
       std::optional<unsigned>& field = keyword == "minimize"  ? scenario.minimizeMs
                                        : keyword == "restore" ? scenario.restoreMs
+                                       : keyword == "tray"    ? scenario.trayMs
                                                               : scenario.rebuildMs;
       field = *ms;
     }

@@ -35,6 +35,7 @@ struct Scenario {
   unsigned server = 0;  // selection of the server list when the connect dialog opens
   std::vector<std::wstring> startErrors;
   std::optional<unsigned> minimizeMs, restoreMs;  // from the start
+  std::optional<unsigned> trayMs;                 // from the start: the main window and its dialogs hidden
   std::optional<unsigned> rebuildMs;              // from the close of an error box to the new connect dialog
   unsigned lingerMs = 0;                          // the process stays this long after its windows have gone
   std::deque<Answer> presses;                     // consumed one per press of connect

@@ -51,7 +51,7 @@ class PacedPlatform final : public platform::LoginPlatform {
   }
   platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
   bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
-  bool OwnerMinimized(platform::WindowHandle w) override { return real_.OwnerMinimized(w); }
+  bool OwnerHidden(platform::WindowHandle w) override { return real_.OwnerHidden(w); }
   void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
   platform::ProcessId WindowProcess(platform::WindowHandle w) override { return real_.WindowProcess(w); }
   platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,
@@ -61,8 +61,9 @@ class PacedPlatform final : public platform::LoginPlatform {
     sendingMs += NowMs() - start;
     return result;
   }
+  bool LinkBusy() override { return real_.LinkBusy(); }
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
-  bool IntegrityAtLeastOwn(platform::ProcessId p) override { return real_.IntegrityAtLeastOwn(p); }
+  platform::ProcessStanding Standing(platform::ProcessId p) override { return real_.Standing(p); }
   std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
@@ -218,13 +219,21 @@ LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// (d) and (e): a run against a client whose handler of the connect press takes its time, with probes posted every
-// 5 ms and, when `clickAfterMs` is given, a posted click on 中断 that long into the run.
-void SlowClient(PacedPlatform& platform, HWND window, const char* name, const char* scenario, double clickAfterMs) {
+// (d), (e) and (f): a run against a client whose handler of the connect press takes its time, with probes posted
+// every 5 ms and, when `clickAfterMs` is given, a posted click on 中断 that long into the run. `busyBefore`: the
+// client is made to hang by a click of its own before the run, so that the run's first message waits unsent.
+void SlowClient(PacedPlatform& platform, HWND window, const char* name, const char* scenario, double clickAfterMs,
+                bool busyBefore = false) {
   const auto client = StandinProcess::Start(scenario);
   if (!client || !client->ConnectDialog() || !client->WaitForIdle()) {
     std::printf("the stand-in client did not start\n");
     return;
+  }
+  if (busyBefore) {
+    const HWND connect = GetDlgItem(client->ConnectDialog(), 1);
+    PostMessageW(connect, WM_LBUTTONDOWN, 0, 0);
+    PostMessageW(connect, WM_LBUTTONUP, 0, 0);
+    client->Folder().WaitForLog("answer hang");
   }
   const std::shared_ptr<clsLogin> engine = std::make_shared<clsLogin>(platform);
   login_test::RecordingOwner owner(*engine);
@@ -304,6 +313,7 @@ int main() {
   SlowClient(platform, window, "(d) client hanging 5 s", "press hang 5\n", 3000.0);
   SlowClient(platform, window, "(e) client answering the press after 10 s", "answer-delay 0\npress slow 10 success\n",
              0.0);
+  SlowClient(platform, window, "(f) client hanging 5 s before the run", "press hang 5\n", 1000.0, true);
   ReportAnswers("(c) answer time, engine waiting on a pending attempt", waiting);
   ReportAnswers("(c) answer time, runs with a retry", retrying);
   ReportAnswers("(c) answer time, run that starts the client", starting);

@@ -23,8 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every character comes from at least one byte of the 249 taken.
   if (text.size() > 249) std::abort();
 
+  // A kind of the table, whose row begins as the text does.
   const ClientErrorKind kind = ClassifyClientError(text);
-  if (kind < kindOther || kind > kindSpecifiedMember) std::abort();
-  if (kind != kindOther && ClassifyClientError(text.substr(0, 5)) != kind) std::abort();
+  const ClientErrorRow& row = ClientErrorOf(kind);
+  if (row.kind != kind) std::abort();
+  if (kind != kindOther && (text.substr(0, 5) != row.beginning || ClassifyClientError(text.substr(0, 5)) != kind)) {
+    std::abort();
+  }
+  if (kind == kindOther) {
+    for (const ClientErrorRow& other : kClientErrors) {
+      if (!other.beginning.empty() && text.substr(0, 5) == other.beginning) std::abort();
+    }
+  }
   return 0;
 }

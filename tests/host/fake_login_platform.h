@@ -8,7 +8,8 @@
 //                                  "down 1 0"); "none <message>" for a message to no window,
 //                                  "denied <target> <message>" for one the system refused,
 //                                  "lost <target> <message>" for one that timed out, "abandoned <target>
-//                                  <message>" for one given up on a stop
+//                                  <message>" for one given up on a stop, "late <target> <message>" when
+//                                  the client ends the handler of a message given up after it had taken it
 //   "start <file>"                 a program start
 //   "message <title>|<text>"       a message box (its icon and scope are kept in `messages`)
 // The tests' owner adds the engine's events ("LoginAgain", ...).
@@ -99,6 +100,14 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       if (node.owner != WindowHandle::None) node.visible = !minimized;
     }
   }
+  // Hides (or shows) the process's main window and the windows it owns, as a client going to the notification
+  // area (or coming back from it) does.
+  void HideToTray(ProcessId process, bool hidden = true) {
+    for (auto& [handle, node] : nodes_) {
+      if (node.process != process || !node.alive) continue;
+      if (node.className == client::kMainClass || node.owner != WindowHandle::None) node.visible = !hidden;
+    }
+  }
   // An error box of `process`: text control 65535 and the closing button 2, or only button 1 like a standard
   // message box.
   WindowHandle ShowErrorBox(ProcessId process, const std::wstring& text, bool closeButton = true,
@@ -121,9 +130,15 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     }
   }
   void SetVisible(WindowHandle window, bool visible) { nodes_.at(window).visible = visible; }
-  void Elevate(ProcessId process) { processes_.at(process).elevated = processes_.at(process).refuses = true; }
-  // Runs at a lower integrity level than the program (a sandbox).
-  void Sandbox(ProcessId process) { processes_.at(process).sandboxed = true; }
+  // Integrity levels, from the lowest; Unknown: the process's token cannot be read (another user's, a protected
+  // one). A program may send to a process of its own level or below.
+  enum class Integrity { Untrusted, Low, Medium, High, Unknown };
+  void SetIntegrity(ProcessId process, Integrity integrity) { processes_.at(process).integrity = integrity; }
+  // The program's own level: High when it runs elevated.
+  Integrity ownIntegrity = Integrity::Medium;
+  void Elevate(ProcessId process) { SetIntegrity(process, Integrity::High); }
+  // Runs at a lower integrity level than the user's programs (a sandbox).
+  void Sandbox(ProcessId process) { SetIntegrity(process, Integrity::Low); }
   // Control `id` of `dialog` becomes a window of another process (placed into the dialog from outside).
   void GiveControlTo(WindowHandle dialog, int id, ProcessId process) { nodes_.at(Item(dialog, id)).process = process; }
   // The process has ended while its windows can still be found, a moment before the system takes them.
@@ -137,14 +152,18 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   int Holds(ProcessId process) const { return processes_.at(process).holds; }
   // Runs in HoldProcess before it looks at the process (what happens between finding a window and holding).
   std::function<void()> beforeHold;
+  // Runs at each send to a live window, before the client sees it, with what the trace would show ("dlg.1 down").
+  std::function<void(const std::string&)> beforeSend;
   // Refuses messages as the system does for a window on its way out, without higher rights.
   void Refuse(ProcessId process, bool refuses = true) { processes_.at(process).refuses = refuses; }
   // Busy in a handler: every message sent to the process waits until fake time `seconds`.
   void BusyUntil(ProcessId process, double seconds) { processes_.at(process).busyUntilMs = Ms(seconds); }
-  // Busy in a handler for `seconds` from the message after the next `skipped` ones on.
-  void HangAtNextMessage(ProcessId process, double seconds, int skipped = 0) {
+  // Busy in a handler for `seconds` from the message after the next `skipped` ones on; `before`: busy with
+  // something of its own from just before that message, which then waits with the probes.
+  void HangAtNextMessage(ProcessId process, double seconds, int skipped = 0, bool before = false) {
     processes_.at(process).hangNextMs = Ms(seconds);
     processes_.at(process).skipBeforeHang = skipped;
+    processes_.at(process).hangsBefore = before;
   }
   // The message after the next `skipped` ones is lost (busy a moment longer than a send is waited for); the
   // client answers the messages after it.
@@ -243,11 +262,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     const auto node = nodes_.find(window);
     return node != nodes_.end() && node->second.alive ? node->second.process : 0;
   }
-  bool OwnerMinimized(WindowHandle window) override {
+  bool OwnerHidden(WindowHandle window) override {
     const auto node = nodes_.find(window);
     if (node == nodes_.end()) return false;
     const auto owner = nodes_.find(node->second.owner);
-    return owner != nodes_.end() && owner->second.minimized;
+    return owner != nodes_.end() && (owner->second.minimized || !owner->second.visible);
   }
   void RequestFocus(WindowHandle window) override {
     if (window != WindowHandle::None) trace.push_back("focus " + Name(window));
@@ -255,18 +274,23 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   platform::SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                             const std::function<bool()>& abandon) override {
     const std::string what = Describe(message, wParam, lParam);
+    if (beforeSend && WindowProcess(window) != 0) beforeSend(Name(window) + " " + what);
     const auto found = nodes_.find(window);
     if (found == nodes_.end() || !found->second.alive) {
       trace.push_back("none " + what);
       return {};
     }
     Process& process = processes_.at(found->second.process);
-    if (process.refuses) {
+    if (process.refuses || !Reachable(process)) {
       trace.push_back("denied " + Name(window) + " " + what);
       return {platform::Delivery::AccessDenied, 0};
     }
-    if (process.hangNextMs > 0 && process.skipBeforeHang-- <= 0) {
+    // A client busy before this message answers no probe, so the message waits on this side and never goes out
+    // unless the client comes back in time; a hang that starts at this message is inside its handler.
+    bool busyBefore = nowMs_ < process.busyUntilMs;
+    if (!busyBefore && process.hangNextMs > 0 && process.skipBeforeHang-- <= 0) {
       process.busyUntilMs = nowMs_ + std::exchange(process.hangNextMs, 0);
+      busyBefore = process.hangsBefore;
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
     // a quit request, 100 ms after a stop was first seen, or the window's end with its process.
@@ -275,12 +299,13 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     while (nowMs_ < process.busyUntilMs && nodes_.at(window).alive) {
       if (nowMs_ - sentMs >= kSendBoundMs) {
         trace.push_back("lost " + Name(window) + " " + what);
-        return {platform::Delivery::Lost, 0};
+        return {platform::Delivery::Lost, 0, !busyBefore};
       }
       if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
       if (quit_ || (stopSeenMs >= 0 && nowMs_ - stopSeenMs >= 100)) {
         trace.push_back("abandoned " + Name(window) + " " + what);
-        return {platform::Delivery::Abandoned, 0};
+        if (!busyBefore) FinishLate(window, message, wParam, lParam, sentMs, process.busyUntilMs);
+        return {platform::Delivery::Abandoned, 0, !busyBefore};
       }
       RunDue(nowMs_ + 10);
     }
@@ -290,15 +315,19 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       return {};
     }
     trace.push_back(Name(window) + " " + what);
-    return {platform::Delivery::Delivered, Handle(window, node->second, message, wParam, lParam)};
+    return {platform::Delivery::Delivered, Handle(window, node->second, message, wParam, lParam), true};
   }
+  bool LinkBusy() override { return nowMs_ < linkBusyUntilMs_; }
   bool RunsWithHigherRights(ProcessId process) override {
     const auto found = processes_.find(process);
-    return found != processes_.end() && found->second.elevated;
+    return found != processes_.end() && !Reachable(found->second);
   }
-  bool IntegrityAtLeastOwn(ProcessId process) override {
+  platform::ProcessStanding Standing(ProcessId process) override {
     const auto found = processes_.find(process);
-    return found != processes_.end() && found->second.runs && !found->second.sandboxed;
+    if (found == processes_.end() || !found->second.runs) return platform::ProcessStanding::Gone;
+    if (found->second.integrity == Integrity::Unknown) return platform::ProcessStanding::Unknown;
+    return found->second.integrity < Integrity::Medium ? platform::ProcessStanding::Sandboxed
+                                                       : platform::ProcessStanding::User;
   }
   std::unique_ptr<platform::HeldProcess> HoldProcess(ProcessId process) override {
     if (beforeHold) beforeHold();
@@ -345,13 +374,13 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   struct Process {
     std::wstring image;
     bool runs = true;
-    bool elevated = false;
-    bool sandboxed = false;
+    Integrity integrity = Integrity::Medium;
     bool refuses = false;
     int holds = 0;
     std::int64_t busyUntilMs = 0;
     std::int64_t hangNextMs = 0;
     int skipBeforeHang = 0;
+    bool hangsBefore = false;
   };
   struct Node {
     std::string name;
@@ -387,6 +416,11 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     FakeLoginPlatform& fake_;
     std::int64_t readyMs_;
   };
+
+  // The system refuses a message to a process of a higher level, or of one it cannot read.
+  bool Reachable(const Process& process) const {
+    return process.integrity != Integrity::Unknown && process.integrity <= ownIntegrity;
+  }
 
   static std::int64_t Ms(double seconds) { return static_cast<std::int64_t>(seconds * 1000.0 + 0.5); }
 
@@ -503,6 +537,20 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
         return 0;
     }
   }
+  // A message taken and then given up on this side still runs to its end in the client; the link stays busy
+  // until then. A text to read is not kept: nothing reads it any more.
+  void FinishLate(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                  std::int64_t sentMs, std::int64_t endMs) {
+    linkBusyUntilMs_ = std::min(endMs, sentMs + kSendBoundMs);
+    const std::string text = message == client::kReplaceSel ? reinterpret_cast<const char*>(lParam) : "";
+    const std::string what = Describe(message, wParam, lParam);
+    due_.emplace(endMs, [=, this] {
+      if (!nodes_.at(window).alive || message == client::kGetText) return;
+      trace.push_back("late " + Name(window) + " " + what);
+      Handle(window, nodes_.at(window), message, wParam,
+             message == client::kReplaceSel ? reinterpret_cast<std::intptr_t>(text.c_str()) : lParam);
+    });
+  }
   void CloseBox(WindowHandle box) {
     Destroy(box);
     if (onBoxClosed) onBoxClosed();
@@ -528,5 +576,6 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   static constexpr std::int64_t kSendBoundMs = static_cast<std::int64_t>(platform::kSendBoundSeconds * 1000.0);
   std::int64_t nowMs_ = 0;
   std::int64_t waitedMs_ = 0;
+  std::int64_t linkBusyUntilMs_ = 0;
   bool quit_ = false;
 };

@@ -35,4 +35,20 @@ TEST(ClassifyClientError, DecidesByTheFirstFiveCharacters) {
   EXPECT_EQ(AsRead(L"満員で接続" + std::wstring(295, L'x')).size(), 5u + 239u);
 }
 
+// Every row of the kinds' table decides a text that begins with its beginning, and no shorter or shifted one.
+TEST(ClassifyClientError, EachRowOfTheTableDecidesTextsThatBeginAsItSays) {
+  for (const ClientErrorRow& row : kClientErrors) {
+    if (row.beginning.empty()) continue;
+    const std::wstring beginning(row.beginning);
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    EXPECT_EQ(ClassifyClientError(beginning), row.kind);
+    EXPECT_EQ(ClassifyClientError(beginning + L"できません"), row.kind);
+    EXPECT_EQ(ClassifyClientError(beginning.substr(0, 4)), kindOther);
+    EXPECT_EQ(ClassifyClientError(L"「" + beginning), kindOther);
+    EXPECT_EQ(&ClientErrorOf(row.kind), &row);
+  }
+  EXPECT_EQ(ClientErrorOf(static_cast<ClientErrorKind>(kClientErrors.size())).kind, kindOther);
+  EXPECT_EQ(ClientErrorOf(static_cast<ClientErrorKind>(-1)).kind, kindOther);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::Contains;
@@ -12,8 +13,9 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Windows hides the dialog and the boxes of a minimized client: they count as there for the fill, the presses, the
-// time limit and the wait for a started client's dialog.
+// Windows hides the dialog and the boxes of a minimized client, and a client going to the notification area hides
+// its main window and dialog: they count as there for the fill, the presses, the time limit and the wait for a
+// started client's dialog.
 TEST(LoginMinimizedClient, ItsHiddenDialogAndBoxesAreThereForEveryStep) {
   struct Case {
     const char* name;
@@ -47,6 +49,35 @@ TEST(LoginMinimizedClient, ItsHiddenDialogAndBoxesAreThereForEveryStep) {
          };
        },
        {"LoginComplete"}},
+      {"hidden to the notification area during a hung attempt: the time limit gives it up",
+       [](LoginRig& rig) {
+         const auto client = rig.fake.AddClient();
+         rig.engine->Timeout(true);
+         rig.engine->TimeoutSecond(1);
+         rig.fake.answers.push_back([] {});
+         rig.fake.At(0.5, [&rig, client] { rig.fake.HideToTray(client); });
+       },
+       {"LoginTimeout", "LoginAgain", "LoginComplete"}},
+      {"hidden to the notification area with a box of a retry kind",
+       [](LoginRig& rig) {
+         const auto client = rig.fake.AddClient();
+         rig.fake.At(0.25, [&rig, client] { rig.fake.HideToTray(client); });
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
+       },
+       {"LoginAgain", "LoginComplete"}},
+      {"started, then hidden to the notification area before its dialog showed",
+       [](LoginRig& rig) {
+         rig.fake.SetUninstallString(L"C:\\MJ\\Setup.exe");
+         rig.fake.onStart = [&rig](platform::ProcessId process) {
+           rig.fake.AddMainWindow(process);
+           rig.fake.HideToTray(process);
+           rig.fake.After(1.0, [&rig, process] {
+             rig.fake.AddConnectDialog(process);
+             rig.fake.HideToTray(process);
+           });
+         };
+       },
+       {"LoginComplete"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +88,39 @@ TEST(LoginMinimizedClient, ItsHiddenDialogAndBoxesAreThereForEveryStep) {
     EXPECT_EQ(rig.owner.events, c.events);
     EXPECT_THAT(rig.fake.Actions(), Contains("dlg.101 replacesel 0 秘密pw"));
     EXPECT_THAT(rig.fake.messages, IsEmpty());
-    EXPECT_LT(rig.fake.Now(), 5.0);
+    EXPECT_LT(rig.fake.Now(), 2.5) << "no wait for a hidden dialog to go away";
+  }
+}
+
+// A dialog hidden while its client's main window shows is on its way out for a few seconds; still there after
+// them, it counts as there: the time limit gives its attempt up, and a started client's dialog is filled.
+TEST(LoginHiddenDialog, HiddenWhileItsOwnerShowsCountsAsThereAfterTheBound) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "a started client's dialog that never shows" : "hidden during a hung attempt");
+    LoginRig rig;
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(1);
+    double hiddenAt = 0.0, decidedAt = -1.0;
+    if (started) {
+      rig.fake.SetUninstallString(L"C:\\MJ\\Setup.exe");
+      rig.fake.onStart = [&rig](platform::ProcessId process) {
+        rig.fake.AddMainWindow(process);
+        rig.fake.SetVisible(rig.fake.AddConnectDialog(process), false);
+      };
+      rig.fake.answers.push_back([&] { decidedAt = rig.fake.Now(); });
+    } else {
+      rig.fake.AddClient();
+      hiddenAt = 0.5;
+      rig.fake.At(hiddenAt, [&] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
+      rig.fake.answers.push_back([] {});
+      rig.owner.onTimeout = [&] { decidedAt = rig.fake.Now(); };
+    }
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_EQ(rig.owner.events.back(), "LoginComplete");
+    // First seen hidden by the next look (a pass of 0.2 s, or a poll of the start's wait).
+    EXPECT_GE(decidedAt, hiddenAt + pace::kHiddenDialogSeconds);
+    EXPECT_LE(decidedAt, hiddenAt + pace::kHiddenDialogSeconds + 0.3);
   }
 }
 
@@ -129,25 +192,25 @@ TEST(LoginErrorBoxLost, ReadOrCloseNotTakenEndsTheRunWithoutTheFatalMessage) {
       {"read lost",
        [](LoginRig& rig, platform::ProcessId client) { rig.fake.LoseMessage(client); },
        0.0,
-       {"lost box.65535 gettext 250", kNoAnswer, "LoginAbort idle"},
+       {"lost box.65535 gettext 250", kNoAnswerAfterPress, "LoginAbort idle"},
        platform::kSendBoundSeconds + 3.5},
       {"close lost",
        [](LoginRig& rig, platform::ProcessId client) { rig.fake.LoseMessage(client, 1); },
        0.0,
-       {"lost box.2 down", kNoAnswer, "LoginAbort idle"},
+       {"lost box.2 down", kNoAnswerAfterPress, "LoginAbort idle"},
        platform::kSendBoundSeconds + 3.5},
       {"read refused, without higher rights",
        [](LoginRig& rig, platform::ProcessId client) { rig.fake.Refuse(client); },
        0.0,
-       {"denied box.65535 gettext 250", kNoAnswer, "LoginAbort idle"},
+       {"denied box.65535 gettext 250", kNoAnswerAfterPress, "LoginAbort idle"},
        0.5},
       {"read refused, client of higher rights",
        [](LoginRig& rig, platform::ProcessId client) { rig.fake.Elevate(client); },
        0.0,
        {"denied box.65535 gettext 250", kElevated, "LoginAbort idle"},
        0.5},
-      {"read cut off by a stop",
-       [](LoginRig& rig, platform::ProcessId client) { rig.fake.HangAtNextMessage(client, 60.0); },
+      {"read of a client busy before it, cut off by a stop",
+       [](LoginRig& rig, platform::ProcessId client) { rig.fake.HangAtNextMessage(client, 60.0, 0, true); },
        1.0,
        {"abandoned box.65535 gettext 250", "LoginAbort idle"},
        1.2},

@@ -28,7 +28,6 @@ TEST(LoginClientWindows, LookAlikeConnectDialogsOfOtherProgramsGetNothing) {
       {"look-alike alone is no dialog at all", L"C:\\Games\\MJ\\notmj.exe", false, "LoginAbort idle"},
       {"a folder named mj.exe", L"C:\\mj.exe\\viewer.exe", false, "LoginAbort idle"},
       {"a longer name", L"C:\\Games\\xmj.exe", false, "LoginAbort idle"},
-      {"no image known", L"", false, "LoginAbort idle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,7 +44,8 @@ TEST(LoginClientWindows, LookAlikeConnectDialogsOfOtherProgramsGetNothing) {
   }
 }
 
-// A process under the client's own name that runs at a lower integrity level (a sandbox) is no client at all.
+// A process under the client's own name that runs below medium integrity (a sandbox) gets nothing; alone, it is
+// told, and no second client is started beside it.
 TEST(LoginClientWindows, ASandboxedProcessUnderTheClientsNameGetsNothing) {
   for (const bool clientToo : {true, false}) {
     SCOPED_TRACE(clientToo);
@@ -59,7 +59,77 @@ TEST(LoginClientWindows, ASandboxedProcessUnderTheClientsNameGetsNothing) {
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("sandboxed"), IsEmpty());
     EXPECT_EQ(rig.Tail(1).front(), clientToo ? "LoginComplete idle" : "LoginAbort idle");
-    if (!clientToo) EXPECT_THAT(rig.fake.Actions(), Contains("message ミルノア|東風荘のパスの取得に失敗しました"));
+    if (!clientToo) EXPECT_THAT(rig.fake.Actions(), Contains(kSandboxed));
+    EXPECT_THAT(rig.fake.started, IsEmpty());
+  }
+}
+
+// The user's client is used whatever the program's own rights; a client below medium integrity, or one whose
+// process cannot be examined, gets nothing and is told, and no second client is started beside it.
+TEST(LoginClientWindows, TheUsersClientWhateverTheProgramsRights) {
+  using Integrity = FakeLoginPlatform::Integrity;
+  const std::string kUsed = "used";  // the sign-in goes ahead (at its dialog) or is there already (signed in)
+  struct Case {
+    Integrity own, client;
+    std::string atDialog, signedIn;  // the run's closing message, or kUsed
+  };
+  const std::vector<Case> cases = {
+      {Integrity::Medium, Integrity::Untrusted, kSandboxed, kSandboxed},
+      {Integrity::Medium, Integrity::Low, kSandboxed, kSandboxed},
+      {Integrity::Medium, Integrity::Medium, kUsed, kUsed},
+      {Integrity::Medium, Integrity::High, kElevated, kUsed},  // the system refuses the first message
+      {Integrity::Medium, Integrity::Unknown, kUnknown, kUnknown},
+      {Integrity::High, Integrity::Untrusted, kSandboxed, kSandboxed},
+      {Integrity::High, Integrity::Low, kSandboxed, kSandboxed},
+      {Integrity::High, Integrity::Medium, kUsed, kUsed},
+      {Integrity::High, Integrity::High, kUsed, kUsed},
+      {Integrity::High, Integrity::Unknown, kUnknown, kUnknown},
+  };
+  for (const Case& c : cases) {
+    for (const bool atDialog : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "own " << static_cast<int>(c.own) << " client " << static_cast<int>(c.client)
+                                      << (atDialog ? " at its dialog" : " signed in"));
+      LoginRig rig;
+      rig.fake.SetUninstallString(L"C:\\Games\\MJ\\Setup.exe");
+      rig.fake.ownIntegrity = c.own;
+      const auto client = rig.fake.AddProcess(L"C:\\Games\\MJ\\mj.exe");
+      rig.fake.SetIntegrity(client, c.client);
+      rig.fake.AddMainWindow(client);
+      if (atDialog) rig.fake.AddConnectDialog(client);
+      rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+      rig.Run();
+      const std::string& expected = atDialog ? c.atDialog : c.signedIn;
+      if (expected != kUsed) {
+        EXPECT_THAT(rig.Tail(2), ElementsAre(expected, "LoginAbort idle"));
+      } else if (atDialog) {
+        EXPECT_THAT(rig.Tail(2), ElementsAre("dlg.1 up", "LoginComplete idle"));
+      } else {
+        EXPECT_THAT(rig.Tail(2), ElementsAre(kAlreadyConnected, "LoginAbort idle"));
+      }
+      EXPECT_EQ(CountOf(rig.fake.Actions(), "dlg.100 replacesel 0 user01"), atDialog && expected == kUsed ? 1u : 0u)
+          << "the ID goes only to the user's client, and only when the system lets it through";
+      EXPECT_THAT(rig.fake.started, IsEmpty()) << "never a second client";
+    }
+  }
+}
+
+// A window under the client's name whose program cannot be named (its process cannot be opened) may be the
+// user's client: it is told rather than a second client started, and a client of the user's is still used.
+TEST(LoginClientWindows, AWindowWhoseProgramCannotBeNamedKeepsASecondClientFromStarting) {
+  for (const bool clientToo : {true, false}) {
+    SCOPED_TRACE(clientToo);
+    LoginRig rig;
+    rig.fake.SetUninstallString(L"C:\\Games\\MJ\\Setup.exe");
+    if (clientToo) rig.fake.AddClient();
+    const auto unnamed = rig.fake.AddProcess(L"");
+    rig.fake.AddMainWindow(unnamed);
+    rig.fake.AddConnectDialog(unnamed, "unnamed");
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.ActionsOn("unnamed"), IsEmpty());
+    EXPECT_THAT(rig.Tail(2),
+                ElementsAre(clientToo ? "dlg.1 up" : kUnknown, clientToo ? "LoginComplete idle" : "LoginAbort idle"));
+    EXPECT_THAT(rig.fake.started, IsEmpty());
   }
 }
 

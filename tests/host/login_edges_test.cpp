@@ -27,23 +27,27 @@ bool SentToClient(const std::string& action) {
          action.starts_with("abandoned ") || action.starts_with("denied ");
 }
 
-// A stop while a send waits on a client that hangs in its handler ends the run at once: the send is given up,
-// nothing more is sent, and the client's late answer changes nothing.
+// A stop while a send waits on a client that hangs ends the run at once when the message has not gone out (the
+// client was busy before it), and a close or a quit does not wait even for one the client took: the send is given
+// up, nothing more is sent, and the client's late answer changes nothing.
 TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
   struct Case {
     const char* name;
     std::function<void(LoginRig&)> stop;
     double stopAt;
     double hangAt;  // the client hangs from its next message on: the fill at 0.2, the give-up press at 0.8
+    bool taken;     // the hang is inside the handler of that message; else just before it
     std::string abandoned;
   };
   const std::string firstKey = "abandoned dlg.1026 keydown VK_UP";
   const std::vector<Case> cases = {
-      {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0, 0.15, firstKey},
-      {"close request", [](LoginRig& rig) { rig.engine->blnStop = true; }, 1.0, 0.15, firstKey},
-      {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0, 0.15, firstKey},
-      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, firstKey},
-      {"中断 during the give-up press", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.5, 0.7,
+      {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0, 0.15, false, firstKey},
+      {"close request", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.0, 0.15, true, firstKey},
+      {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0, 0.15, true, firstKey},
+      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, false, firstKey},
+      {"中断 during the give-up press", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.5, 0.7, false,
+       "abandoned dlg.2 down"},
+      {"close during the give-up press", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.5, 0.7, true,
        "abandoned dlg.2 down"},
   };
   for (const Case& c : cases) {
@@ -51,7 +55,7 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
-    rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 10.0); });
+    rig.fake.At(c.hangAt, [&rig, client, &c] { rig.fake.HangAtNextMessage(client, 10.0, 0, !c.taken); });
     rig.fake.At(c.stopAt, [&] { c.stop(rig); });
     double ended = 0.0;
     rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
@@ -62,7 +66,7 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     EXPECT_THAT(rig.fake.Actions(), Contains(c.abandoned));
     std::vector<std::string> later;
     for (const std::string& action : ActionsAfter(rig, "abandoned ")) {
-      if (SentToClient(action)) later.push_back(action);
+      if (SentToClient(action) || action.starts_with("late ")) later.push_back(action);
     }
     EXPECT_THAT(later, IsEmpty()) << "nothing is sent after the send in flight";
   }
@@ -88,21 +92,26 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
                      // (6 up, 2 down, 2 to each box), then the press of connect, down and up
     double seconds;  // how long it hangs there
     bool answered;
+    std::string told;     // when not answered: once the press went out, it may have reached the client
+    bool before = false;  // the client is busy from just before that message: it never goes out
   };
   const std::vector<Case> cases = {
-      {"connect press answered after 10 s", 13, 10.0, true},
-      {"connect press answered just within the bound", 13, bound - 0.1, true},
-      {"fill stalled 8 s at the first VK_DOWN", 6, 8.0, true},
-      {"fill stalled 8 s at the ID's text", 9, 8.0, true},
-      {"connect press unanswered just past the bound", 13, bound + 0.1, false},
-      {"connect press hung for good", 13, 1e5, false},
-      {"fill hung for good at the password's text", 11, 1e5, false},
+      {"connect press answered after 10 s", 13, 10.0, true, ""},
+      {"connect press answered just within the bound", 13, bound - 0.1, true, ""},
+      {"fill stalled 8 s at the first VK_DOWN", 6, 8.0, true, ""},
+      {"fill stalled 8 s at the ID's text", 9, 8.0, true, ""},
+      {"client busy 8 s before the button-down of connect", 12, 8.0, true, "", true},
+      {"connect press unanswered just past the bound", 13, bound + 0.1, false, kNoAnswerAfterPress},
+      {"connect press hung for good", 13, 1e5, false, kNoAnswerAfterPress},
+      {"button-down of connect hung for good", 12, 1e5, false, kNoAnswerAfterPress},
+      {"client busy for good before the button-down of connect", 12, 1e5, false, kNoAnswer, true},
+      {"fill hung for good at the password's text", 11, 1e5, false, kNoAnswer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
-    rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
+    rig.fake.HangAtNextMessage(client, c.seconds, c.skipped, c.before);
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     double told = -1.0;
     rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
@@ -117,7 +126,7 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
       EXPECT_THAT(sent, ElementsAreArray(fill)) << "the whole fill, in order";
       EXPECT_THAT(rig.fake.messages, IsEmpty());
     } else {
-      EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswer, "LoginAbort idle"));
+      EXPECT_THAT(rig.Tail(2), ElementsAre(c.told, "LoginAbort idle"));
       // The lost message is the last one sent, in its place in the fill: no press of connect after a lost fill.
       ASSERT_FALSE(sent.empty());
       const size_t lost = sent.size() - 1;
@@ -178,14 +187,15 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
 TEST(LoginLostFill, StopWhileWaitingForTheDialogToGoEndsTheRunAtOnce) {
   LoginRig rig;
   const auto client = rig.fake.AddClient();
-  rig.fake.HangAtNextMessage(client, 60.0);  // the first key, lost at 3.2; the wait for the dialog to go follows
-  rig.fake.At(4.0, [&] { rig.engine->Interruption(); });
+  rig.fake.HangAtNextMessage(client, 60.0);  // the first key, lost after the bound; the wait for the dialog follows
+  const double stopAt = 0.2 + platform::kSendBoundSeconds + 1.0;
+  rig.fake.At(stopAt, [&] { rig.engine->Interruption(); });
   double ended = 0.0;
   rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
   rig.Run();
   EXPECT_THAT(rig.owner.events, ElementsAre("LoginAbort"));
   EXPECT_THAT(rig.fake.messages, IsEmpty());
-  EXPECT_LE(ended, 4.1);
+  EXPECT_LE(ended, stopAt + 0.1);
 }
 
 // The same holds for the give-up press of a retry and for the press of connect that follows it; a dialog that
@@ -200,8 +210,8 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
   };
   // The box shows at 0.3, is read and closed at 0.6; the give-up press is at 0.8, the press again at 1.0.
   const std::vector<Case> cases = {
-      {"give-up press lost", 0.65, false, kNoAnswer},
-      {"press again lost", 0.85, false, kNoAnswer},
+      {"give-up press lost", 0.65, false, kNoAnswerAfterPress},
+      {"press again lost", 0.85, false, kNoAnswerAfterPress},
       {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle"},
   };
   for (const Case& c : cases) {

@@ -113,6 +113,30 @@ TEST(LoginRun, EndsAsTheSummarySays) {
   }
 }
 
+// What the run does on each kind of error is the table's row: a retry gives up and presses connect again, any
+// other row ends the run with its message and the client's text.
+TEST(LoginRun, EachErrorKindIsHandledAsItsRowSays) {
+  for (const ClientErrorRow& row : kClientErrors) {
+    const std::wstring text = (row.beginning.empty() ? std::wstring(L"回線が切れました")
+                                                     : std::wstring(row.beginning)) +
+                              L"しました";
+    SCOPED_TRACE(Utf8(text));
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, text));
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    if (row.action == ErrorAction::Retry) {
+      EXPECT_THAT(rig.owner.events, ElementsAre("LoginAgain", "LoginComplete"));
+      EXPECT_THAT(rig.fake.messages, testing::IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(3),
+                  ElementsAre("box.2 up", "message 「ミルノア」|" + Utf8(row.message) + "\r\n\r\n" + Utf8(text),
+                              "LoginAbort idle"));
+    }
+  }
+}
+
 TEST(LoginRun, RetryClosesTheBoxGivesUpAndPressesConnectAfterThePause) {
   for (const std::wstring text : {L"満員で接続できません", L"サーバへの接続に失敗しました"}) {
     LoginRig rig;

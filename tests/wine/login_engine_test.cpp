@@ -20,9 +20,16 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// The engine's messages after a stop or a lost press, as the watcher shows them (title|text).
+constexpr std::wstring_view kNoAnswerAfterPress =
+    L"ミルノア|東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。"
+    L"東風荘の画面をご確認ください。";
+constexpr std::wstring_view kSignedInAfterStop = L"ミルノア|中断の前に東風荘が接続を始めていたため、接続されました。";
+
 // What the stand-in logs when something reaches its controls from outside. Its focus moves as windows of other
 // programs come and go, so focus lines tell nothing.
 bool Received(const std::string& line) {
+  if (line.starts_with("stall ")) return false;  // the stand-in's own note
   for (const char* part : {"key ", "setsel ", "replacesel ", "button ", "gettext ", "click ", "closed by"}) {
     if (line.find(part) != std::string::npos) return true;
   }
@@ -141,24 +148,6 @@ TEST_P(LoginEngine, TimeLimitGivesUpThePendingAttemptAndTriesAgain) {
   EXPECT_THAT(client->Log(), Contains("attempt given-up"));
 }
 
-// The stop gives up the send at once (0.1 s later), far within the send's bound and the client's hang.
-TEST_P(LoginEngine, ClientThatHangsInItsHandlerLeavesTheRunAbortable) {
-  const auto client = StandinProcess::Start("press hang 10\n");
-  ASSERT_TRUE(client && client->ConnectDialog());
-  ULONGLONG aborted = 0;
-  const ThreadTimer abort(1500, [&] {
-    aborted = GetTickCount64();
-    engine->Interruption();
-  });
-
-  engine->Login();
-
-  EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  ASSERT_NE(aborted, 0u);
-  EXPECT_LT(GetTickCount64() - aborted, 500u) << "the stop gave up the send in flight";
-  EXPECT_THAT(boxes.Seen(), IsEmpty());
-}
-
 // A client may take seconds over a message, past the few seconds a send was once given: one that does its
 // network connect inside its click handler, and one that stalls 8 s at the first step down of the server list.
 // It is waited for, gets the whole fill in order and signs in.
@@ -223,7 +212,7 @@ TEST_P(LoginEngineShortSendBound, ClientThatDoesNotAnswerThePressIsReportedAfter
 
   const ULONGLONG took = GetTickCount64() - started;
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が応答しません"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(kNoAnswerAfterPress));
   EXPECT_GE(took, static_cast<ULONGLONG>(kBoundSeconds * 1000));
   EXPECT_LT(took, 8500u) << "given up after the bound, not when the client's hang ended";
   // Once the client is back, what it received shows: the press was the last message.
@@ -351,6 +340,25 @@ TEST_P(LoginEngine, MinimizedClientGetsTheTimeLimitRetry) {
   EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
+// A client in the notification area has hidden its main window and its dialog: the dialog is there all the same,
+// filled, and its hung attempt given up at the time limit.
+TEST_P(LoginEngine, ClientHiddenToTheNotificationAreaGetsTheTimeLimitRetry) {
+  const auto client = StandinProcess::Start("tray 0\npress pending\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("hidden to tray"));
+  ASSERT_FALSE(IsWindowVisible(client->ConnectDialog()));
+  ASSERT_FALSE(IsWindowVisible(client->MainWindow()));
+  engine->Timeout(true);
+  engine->TimeoutSecond(1);
+  const ThreadTimer bound(8000, [this] { engine->Interruption(); });  // a run that sits on the hidden dialog
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginTimeout running", "LoginAgain running", "LoginComplete idle"));
+  EXPECT_THAT(client->Log(), Contains("replacesel 101 0 秘密pw"));
+  EXPECT_THAT(client->Log(), Contains("attempt given-up"));
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
+}
+
 // A dialog hidden while its client is not minimized is on its way out (a sign-in the client takes its time to
 // show): the time limit passes meanwhile and does not give it up.
 TEST_P(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
@@ -437,9 +445,157 @@ TEST_P(LoginEngine, RebuiltDialogIsFilledAnewAndPressedOnce) {
   }
 }
 
+// A stop while the client handles a message it took: the run says that it waits (LoginWaiting), ends once the
+// client has answered, and looks once more. What reached the client after the stop is only that message, and a
+// give-up press when the attempt goes on; connect is never pressed into an attempt that still runs.
+class LoginEngineStop : public LoginEngine {
+ protected:
+  // Runs the engine with 中断 at each of `stopsMs`; the received lines at the first stop and, once the client has
+  // logged `settled`, all of them.
+  void RunStopped(const StandinProcess& client, std::vector<UINT> stopsMs, std::string_view settled) {
+    std::vector<std::unique_ptr<ThreadTimer>> stops;
+    for (const UINT ms : stopsMs) {
+      stops.push_back(std::make_unique<ThreadTimer>(ms, [this, &client] {
+        if (!stopped) atStop = ReceivedLines(client.Log());
+        stopped = true;
+        engine->Interruption();
+      }));
+    }
+    engine->Login();
+    ended = GetTickCount64();
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(client.Folder().WaitForLog(settled, 10000));
+    Sleep(300);  // a message sent meanwhile would be handled now
+    const std::vector<std::string> all = ReceivedLines(client.Log());
+    ASSERT_GE(all.size(), atStop.size());
+    afterStop.assign(all.begin() + static_cast<std::ptrdiff_t>(atStop.size()), all.end());
+  }
+
+  bool stopped = false;
+  std::vector<std::string> atStop, afterStop;
+  ULONGLONG ended = 0;
+};
+
+TEST_P(LoginEngineStop, PressSlow4sStoppedAt1_5sWaitsThenTellsTheSignInOrGivesUp) {
+  struct Case {
+    const char* scenario;
+    std::vector<std::string> events;
+    std::vector<std::wstring> told;
+    std::vector<std::string> afterStop;
+  };
+  for (const Case& c : {
+           Case{"press slow 4 success\n",
+                {"LoginWaiting running", "LoginComplete idle"},
+                {std::wstring(kSignedInAfterStop)},
+                {}},
+           Case{"press slow 4 pending\n",
+                {"LoginWaiting running", "LoginAbort idle"},
+                {},
+                {"button 2 down", "button 2 up", "click 2"}},
+       }) {
+    SCOPED_TRACE(c.scenario);
+    owner.events.clear();
+    engine->Password(L"秘密pw");
+    const auto client = StandinProcess::Start(c.scenario);
+    ASSERT_TRUE(client && client->ConnectDialog());
+
+    const size_t toldBefore = boxes.Seen().size();
+    RunStopped(*client, {1500}, "slow over");
+
+    EXPECT_THAT(owner.events, testing::ElementsAreArray(c.events));
+    const std::vector<std::wstring> told = boxes.Seen();
+    EXPECT_THAT(std::vector<std::wstring>(told.begin() + static_cast<std::ptrdiff_t>(toldBefore), told.end()),
+                testing::ElementsAreArray(c.told));
+    EXPECT_THAT(atStop, Contains("click 1")) << "the press was taken before the stop";
+    EXPECT_THAT(afterStop, testing::ElementsAreArray(c.afterStop));
+    const std::vector<std::string> log = client->Log();
+    const auto over = std::find(log.begin(), log.end(), "slow over");
+    EXPECT_NE(over, log.end()) << "the run ended after the client's handler";
+    EXPECT_EQ(client->Folder().CountInLog("click 1"), 1u);
+  }
+}
+
+// The password's replace-selection stalls 3 s and 中断 comes at 1.5 s: the password lands when the client wakes,
+// as the message was taken, but nothing after it does, and connect is never pressed.
+TEST_P(LoginEngineStop, StallInThePasswordsReplaceSelection) {
+  const auto client = StandinProcess::Start("stall replacesel 101 3\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  RunStopped(*client, {1500}, "stall over");
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  ASSERT_FALSE(atStop.empty());
+  EXPECT_EQ(atStop.back(), "replacesel 101 0 秘密pw") << "the message the client was handling";
+  EXPECT_THAT(afterStop, IsEmpty());
+  EXPECT_EQ(client->Folder().CountInLog("button 1"), 0u);
+}
+
+// Two quick stops while the client stalls 4 s in the fill's first key: the run waits for that key and no more;
+// its key-up and the rest of the fill never reach the client, before or after the run ended.
+TEST_P(LoginEngineStop, TwoQuickStopsDuringAStalledKey) {
+  const auto client = StandinProcess::Start("stall keydown 1026 4\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  RunStopped(*client, {1000, 1200}, "stall over");
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_THAT(atStop, ElementsAre("key 1026 down VK_UP"));
+  EXPECT_THAT(afterStop, IsEmpty());
+}
+
+// 接続 right after a stop whose press the client went on with: the old attempt was given up before the new run,
+// which fills the dialog again and presses connect once.
+TEST_P(LoginEngineStop, ConnectRightAfterAStop) {
+  const auto client = StandinProcess::Start("press slow 3 pending\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  RunStopped(*client, {1500}, "slow over");
+  ASSERT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+
+  owner.events.clear();
+  engine->Password(L"秘密pw");
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  const std::vector<std::string> log = client->Log();
+  const auto givenUp = std::find(log.begin(), log.end(), "attempt given-up");
+  ASSERT_NE(givenUp, log.end());
+  EXPECT_EQ(std::count(log.begin(), givenUp, "click 1"), 1);
+  EXPECT_EQ(std::count(givenUp, log.end(), "click 1"), 1) << "pressed again only after the old attempt was given up";
+  EXPECT_THAT(std::vector<std::string>(givenUp, log.end()), Contains("replacesel 101 0 秘密pw"));
+  EXPECT_THAT(log, Contains("signed-in"));
+}
+
+// A client hung in the press's handler past the send's bound: the stop waits only until the link has given up,
+// then the give-up press is not left queued in the hung client; the user hears that the press may have reached it.
+TEST_P(LoginEngineShortSendBound, StopDuringAHungPressLeavesNothingQueued) {
+  const auto client = StandinProcess::Start("press hang 8\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+  std::vector<std::string> atStop;
+  const ThreadTimer stop(1500, [&] {
+    atStop = ReceivedLines(client->Log());
+    engine->Interruption();
+  });
+
+  engine->Login();
+
+  EXPECT_EQ(client->Folder().CountInLog("hang over"), 0u)
+      << "the link gave up on the press after its bound, not when the hang ended";
+  EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(kNoAnswerAfterPress));
+  ASSERT_THAT(atStop, Contains("click 1"));
+  ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
+  Sleep(300);
+  EXPECT_EQ(ReceivedLines(client->Log()).size(), atStop.size()) << "nothing reached the client after the stop";
+}
+
 INSTANTIATE_TEST_SUITE_P(Client, LoginEngine, testing::ValuesIn(standin_test::kStandinBuilds),
                          standin_test::StandinBuildName());
 INSTANTIATE_TEST_SUITE_P(Client, LoginEngineShortSendBound, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
+INSTANTIATE_TEST_SUITE_P(Client, LoginEngineStop, testing::ValuesIn(standin_test::kStandinBuilds),
                          standin_test::StandinBuildName());
 
 }  // namespace

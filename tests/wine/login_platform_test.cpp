@@ -17,7 +17,9 @@ namespace {
 using login_test::UninstallEntry;
 using platform::Delivery;
 using platform::WindowHandle;
+using standin_test::kWaitMs;
 using standin_test::StandinProcess;
+using standin_test::WaitUntil;
 
 // Run once against each build of the stand-in: every window and process query and every send below also goes
 // from this 64-bit program into a 32-bit client.
@@ -74,13 +76,25 @@ TEST_P(LoginPlatform, TellsTheHiddenDialogOfAMinimizedClient) {
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   const WindowHandle dialog = Handle(client->ConnectDialog());
   EXPECT_FALSE(windows.IsVisible(dialog));
-  EXPECT_TRUE(windows.OwnerMinimized(dialog));
+  EXPECT_TRUE(windows.OwnerHidden(dialog));
 
   ShowWindowAsync(client->MainWindow(), SW_RESTORE);
   ASSERT_TRUE(client->WaitForLog("restored"));
   EXPECT_TRUE(standin_test::WaitUntil([&] { return windows.IsVisible(dialog); }, standin_test::kWaitMs));
-  EXPECT_FALSE(windows.OwnerMinimized(dialog));
-  EXPECT_FALSE(windows.OwnerMinimized(Handle(client->MainWindow()))) << "a window without an owner";
+  EXPECT_FALSE(windows.OwnerHidden(dialog));
+  EXPECT_FALSE(windows.OwnerHidden(Handle(client->MainWindow()))) << "a window without an owner";
+}
+
+// A client going to the notification area hides its main window and its dialog: the platform tells that hidden
+// dialog from one on its way out by its hidden owner.
+TEST(LoginPlatform, TellsTheHiddenDialogOfAClientInTheNotificationArea) {
+  const auto client = StandinProcess::Start("tray 0\n");
+  ASSERT_TRUE(client && client->ConnectDialog() && client->WaitForLog("hidden to tray"));
+  platform::LoginPlatform& windows = platform::SystemLoginPlatform();
+  const WindowHandle dialog = Handle(client->ConnectDialog());
+  EXPECT_FALSE(windows.IsVisible(dialog));
+  EXPECT_FALSE(windows.IsVisible(Handle(client->MainWindow())));
+  EXPECT_TRUE(windows.OwnerHidden(dialog));
 }
 
 TEST_P(LoginPlatform, SendsAreBoundedAndSayWhetherTheyArrived) {
@@ -157,6 +171,51 @@ TEST_P(LoginPlatform, WaitForAHungClientTakesPostedInputAndEndsOnAStop) {
   EXPECT_EQ(Send(Handle(GetDlgItem(dialog, 100)), WM_NULL, 0, 0).delivery, Delivery::Delivered);
 }
 
+// A message goes out only to a client that answers the probe before it: given up while the client hangs, it never
+// reaches the client, and the link is idle at once; one the client had taken keeps the link busy until the client
+// has handled it.
+TEST(LoginPlatform, AStopLeavesNothingQueuedInAHungClient) {
+  const auto client = StandinProcess::Start("press hang 3\npress hang 3\n");
+  ASSERT_TRUE(client);
+  const HWND dialog = client->ConnectDialog();
+  ASSERT_TRUE(dialog);
+  const WindowHandle connect = Handle(GetDlgItem(dialog, 1));
+  ASSERT_EQ(Send(connect, WM_LBUTTONDOWN, 0, 0).delivery, Delivery::Delivered);
+  ULONGLONG before = GetTickCount64();
+  const platform::SendResult up = Send(connect, WM_LBUTTONUP, 0, 0, [&] { return GetTickCount64() - before >= 500; });
+  EXPECT_EQ(up.delivery, Delivery::Abandoned);
+  EXPECT_TRUE(up.sent) << "the client took the button-up and hangs in its handler";
+  EXPECT_TRUE(platform::SystemLoginPlatform().LinkBusy());
+
+  const WindowHandle list = Handle(GetDlgItem(dialog, 1026));
+  before = GetTickCount64();
+  const platform::SendResult key = Send(list, WM_KEYDOWN, VK_UP, 0, [&] { return GetTickCount64() - before >= 300; });
+  EXPECT_EQ(key.delivery, Delivery::Abandoned);
+  EXPECT_FALSE(key.sent) << "a request given up behind a busy link never went out";
+
+  ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000));
+  ASSERT_TRUE(WaitUntil([] { return !platform::SystemLoginPlatform().LinkBusy(); }, 2000));
+  // The client answers again: a key now goes out, and the first one never arrived.
+  EXPECT_EQ(Send(list, WM_KEYDOWN, VK_DOWN, 0).delivery, Delivery::Delivered);
+  Sleep(300);
+  EXPECT_EQ(client->Folder().CountInLog("key 1026 down VK_UP"), 0u);
+  EXPECT_EQ(client->Folder().CountInLog("key 1026 down VK_DOWN"), 1u);
+
+  // Hung before the message: the probes go unanswered, the key stays on this side, and the link is idle soon after.
+  const HWND button = GetDlgItem(dialog, 1);
+  PostMessageW(button, WM_LBUTTONDOWN, 0, 0);
+  PostMessageW(button, WM_LBUTTONUP, 0, 0);
+  ASSERT_TRUE(client->Folder().WaitForLog("answer hang", kWaitMs, 2));
+  before = GetTickCount64();
+  const platform::SendResult hung = Send(list, WM_KEYDOWN, VK_UP, 0, [&] { return GetTickCount64() - before >= 300; });
+  EXPECT_EQ(hung.delivery, Delivery::Abandoned);
+  EXPECT_FALSE(hung.sent);
+  EXPECT_TRUE(WaitUntil([] { return !platform::SystemLoginPlatform().LinkBusy(); }, 500)) << "within a probe's bound";
+  ASSERT_TRUE(client->Folder().WaitForLog("hang over", 10000, 2));
+  Sleep(300);
+  EXPECT_EQ(client->Folder().CountInLog("key 1026 down VK_UP"), 0u) << "the key given up never reached the client";
+}
+
 // A client that has not handled a message for seconds counts as hung by the system's measure, yet a send to it
 // is waited for: it may be busy with its network connect and answer in time.
 TEST_P(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {
@@ -180,7 +239,7 @@ TEST_P(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
   ASSERT_TRUE(client && client->ConnectDialog());
   platform::LoginPlatform& windows = platform::SystemLoginPlatform();
   EXPECT_FALSE(windows.RunsWithHigherRights(client->Pid()));
-  EXPECT_TRUE(windows.IntegrityAtLeastOwn(client->Pid()));
+  EXPECT_EQ(windows.Standing(client->Pid()), platform::ProcessStanding::User);
   EXPECT_EQ(windows.WindowProcess(Handle(client->ConnectDialog())), client->Pid());
   EXPECT_EQ(windows.WindowProcess(Handle(GetDlgItem(client->ConnectDialog(), 101))), client->Pid());
   {
@@ -190,6 +249,7 @@ TEST_P(LoginPlatform, ClientOfTheSameUserIsOfTheProgramsIntegrityAndCanBeHeld) {
     const HWND dialog = client->ConnectDialog();
     client->Kill();
     EXPECT_EQ(windows.HoldProcess(pid), nullptr) << "an ended process cannot be held, even while a handle is open";
+    EXPECT_EQ(windows.Standing(pid), platform::ProcessStanding::Gone) << "nor taken for a client to examine";
     EXPECT_EQ(windows.WindowProcess(Handle(dialog)), 0u);
   }
   EXPECT_EQ(windows.WindowProcess(WindowHandle::None), 0u);

@@ -30,6 +30,7 @@ class RecordingOwner final : public LoginEvents {
   void LoginTimeout() override { Record("LoginTimeout"); }
   void LoginAgain() override { Record("LoginAgain"); }
   void LoginAbort() override { Record("LoginAbort"); }
+  void LoginWaiting() override { Record("LoginWaiting"); }
   std::vector<std::string> events;
 
  private:

@@ -198,7 +198,8 @@ TEST_F(ConnectTest, ARelativeClientPathStartsNothingFromTheCurrentFolder) {
 }
 
 TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
-  // The client holds the first press of connect for four seconds; the abort does not wait for it.
+  // The client holds the first press of connect for four seconds: the abort waits for it, says so, and gives up
+  // the attempt the press started before the window is idle again.
   ASSERT_NO_FATAL_FAILURE(StartBeside("start dialog\npress hang 4\n"));
   Connect();
   ASSERT_TRUE(standin_->WaitForLog("answer hang"));
@@ -207,8 +208,20 @@ TEST_F(ConnectTest, AbortKeepsTheRunningStateUntilTheEngineHasStopped) {
   EXPECT_FALSE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));
   EXPECT_TRUE(IsWindowEnabled(Button(L"ｷｬﾝｾﾙ")));
   ASSERT_TRUE(standin_test::Send(Button(L"中断"), BM_CLICK, 0, 0));
+  HWND status = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        status = Control(main_, L"Static", L"応答待機中...");
+        return status && IsWindowVisible(status);
+      },
+      kWaitMs));
+  EXPECT_FALSE(IsWindowEnabled(Button(L"中断"))) << "no new run while the client still has the press";
+  EXPECT_TRUE(IsWindowEnabled(Button(L"ｷｬﾝｾﾙ")));
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
-  EXPECT_EQ(standin_->Folder().CountInLog("hang over"), 0u) << "the run ended before the client's hang did";
+  EXPECT_EQ(standin_->Folder().CountInLog("hang over"), 1u) << "the run ended after the client's hang";
+  EXPECT_EQ(standin_->Folder().CountInLog("attempt given-up"), 1u);
+  EXPECT_FALSE(IsWindowVisible(status));
+  EXPECT_TRUE(IsWindowEnabled(Button(L"接続")));
   EXPECT_TRUE(IsWindowEnabled(HostList(main_)));
   EXPECT_TRUE(IsWindowEnabled(UserList(main_)));
   EXPECT_TRUE(IsWindowEnabled(Button(L"ﾕｰｻﾞｰ情報管理")));

@@ -1,0 +1,238 @@
+// A stop that gives up a message the client had taken: the run waits for the client, says so, and looks once
+// more; a close does not wait; a new run never sends behind a send still with the client; and a press of
+// connect that found no window starts no attempt.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/host/login_rig.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+// What reached the client after the first send given up: a message the client ends late, and any send after it.
+std::vector<std::string> ReachedAfterStop(const LoginRig& rig) {
+  const std::vector<std::string> actions = rig.fake.Actions();
+  auto at = std::find_if(actions.begin(), actions.end(),
+                         [](const std::string& a) { return a.starts_with("abandoned "); });
+  std::vector<std::string> reached;
+  if (at == actions.end()) return reached;
+  for (++at; at != actions.end(); ++at) {
+    if (at->starts_with("dlg") || at->starts_with("box") || at->starts_with("late ")) reached.push_back(*at);
+  }
+  return reached;
+}
+
+// With server 1 the fill is 12 messages (6 up, 2 down, 2 to each box), then connect's button-down and -up.
+constexpr int kPasswordText = 11, kConnectUp = 13;
+
+TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
+  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly };
+  struct Case {
+    const char* name;
+    int skipped;  // the client's handler of the message after this many takes `seconds`
+    double seconds;
+    Client atPress;  // what the client does at the end of the press of connect
+    double stopAt;
+    std::vector<std::string> reached;  // what reached the client after the stop
+    std::vector<std::string> events;
+    std::string told;  // the closing message; empty for none
+    double endsAt;
+  };
+  const double boundEnd = 0.2 + platform::kSendBoundSeconds;  // the link gives up on a message sent at 0.2
+  const std::vector<Case> cases = {
+      {"a key of the fill stalled 10 s",
+       0,
+       10.0,
+       Client::Pending,
+       1.0,
+       {"late dlg.1026 keydown VK_UP"},
+       {"LoginWaiting", "LoginAbort"},
+       "",
+       10.4},
+      {"the password's replace-selection stalled 4 s",
+       kPasswordText,
+       4.0,
+       Client::Pending,
+       1.5,
+       {"late dlg.101 replacesel 0 秘密pw"},
+       {"LoginWaiting", "LoginAbort"},
+       "",
+       4.4},
+      {"connect's handler takes 4 s, then signs in",
+       kConnectUp,
+       4.0,
+       Client::SignsIn,
+       1.5,
+       {"late dlg.1 up"},
+       {"LoginWaiting", "LoginComplete"},
+       kSignedInAfterStop,
+       4.4},
+      {"connect's handler takes 4 s, then the attempt goes on",
+       kConnectUp,
+       4.0,
+       Client::Pending,
+       1.5,
+       {"late dlg.1 up", "dlg.2 down", "dlg.2 up"},
+       {"LoginWaiting", "LoginAbort"},
+       "",
+       4.6},
+      {"connect's handler takes 4 s, then the client hides its dialog and closes it 1 s later",
+       kConnectUp,
+       4.0,
+       Client::ClosesItsDialogSlowly,
+       1.5,
+       {"late dlg.1 up"},
+       {"LoginWaiting", "LoginComplete"},
+       kSignedInAfterStop,
+       5.2},
+      {"connect's handler hangs for good",
+       kConnectUp,
+       1e5,
+       Client::Pending,
+       1.5,
+       {},
+       {"LoginWaiting", "LoginAbort"},
+       kNoAnswerAfterPress,
+       boundEnd + 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
+    if (c.atPress == Client::SignsIn) rig.fake.answers.push_back([&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    if (c.atPress == Client::ClosesItsDialogSlowly) {
+      rig.fake.answers.push_back([&rig] {
+        rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+        rig.fake.After(1.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+      });
+    }
+    rig.fake.At(c.stopAt, [&] { rig.engine->Interruption(); });
+    double waitingFrom = -1.0, ended = -1.0;
+    rig.owner.onWaiting = [&] { waitingFrom = rig.fake.Now(); };
+    rig.owner.onAbort = rig.owner.onComplete = [&] { ended = rig.fake.Now(); };
+    rig.Run();
+    EXPECT_THAT(ReachedAfterStop(rig), ElementsAreArray(c.reached)) << "nothing but the message being handled";
+    EXPECT_THAT(rig.owner.events, ElementsAreArray(c.events));
+    if (c.told.empty()) {
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(c.told, c.events.back() + " idle"));
+    }
+    EXPECT_LE(waitingFrom, c.stopAt + 0.15) << "the wait is shown as soon as the send is given up";
+    EXPECT_GE(ended, c.endsAt - 0.05);
+    EXPECT_LE(ended, c.endsAt + 0.1);
+    EXPECT_LE(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.1 down"), 1) << "no second press";
+  }
+}
+
+// A stop during the give-up press of a time-limit retry: a button-up the client took ends the attempt when the
+// client wakes, so the last look presses nothing; a button-down it took without its button-up leaves the attempt
+// running, and the last look gives it up.
+TEST(LoginStopAfterTaken, GiveUpPressOfARetryTakenBeforeTheStop) {
+  // The attempt passes its limit of 1 s at the pass ending at 1.2; the give-up press follows 0.2 s later.
+  for (const int skipped : {0, 1}) {
+    SCOPED_TRACE(skipped == 0 ? "button-down taken" : "button-up taken");
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.engine->Timeout(true);
+    rig.engine->TimeoutSecond(1);
+    rig.fake.At(1.3, [&rig, client, skipped] { rig.fake.HangAtNextMessage(client, 3.0, skipped); });
+    rig.fake.At(1.8, [&] { rig.engine->Interruption(); });
+    rig.Run();
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginTimeout", "LoginAgain", "LoginWaiting", "LoginAbort"));
+    EXPECT_THAT(rig.fake.messages, IsEmpty());
+    std::vector<std::string> presses;
+    for (const std::string& action : rig.ActionsOn("dlg.2")) {
+      if (!action.starts_with("focus ")) presses.push_back(action);
+    }
+    if (skipped == 0) {
+      EXPECT_THAT(presses, ElementsAre("abandoned dlg.2 down", "late dlg.2 down", "dlg.2 down", "dlg.2 up"));
+    } else {
+      EXPECT_THAT(presses, ElementsAre("dlg.2 down", "abandoned dlg.2 up", "late dlg.2 up"));
+    }
+  }
+}
+
+// A close or a quit during that wait ends the run at once; the client may still end its handler later.
+TEST(LoginStopAfterTaken, CloseOrQuitDuringTheWaitEndsTheRunAtOnce) {
+  const std::vector<std::pair<const char*, std::function<void(LoginRig&)>>> closes = {
+      {"close", [](LoginRig& rig) { rig.engine->StopForClose(); }},
+      {"quit", [](LoginRig& rig) { rig.fake.RequestQuit(); }},
+  };
+  for (const auto& [name, close] : closes) {
+    SCOPED_TRACE(name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, 10.0, kConnectUp);
+    rig.fake.At(1.0, [&] { rig.engine->Interruption(); });
+    rig.fake.At(3.0, [&, &close = close] { close(rig); });
+    double ended = -1.0;
+    rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+    rig.Run();
+    EXPECT_THAT(rig.owner.events, ElementsAre("LoginWaiting", "LoginAbort"));
+    EXPECT_THAT(rig.fake.messages, IsEmpty());
+    EXPECT_LE(ended, 3.1);
+    EXPECT_THAT(rig.ActionsOn("dlg.2"), IsEmpty());
+  }
+}
+
+// 接続 right after a stop: a run after the visible wait finds the old attempt given up and presses connect once
+// more; a run started while a send given up on a close is still with the client sends nothing before the
+// client has ended that message.
+TEST(LoginStopAfterTaken, NextRunSendsNothingBehindASendStillWithTheClient) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "after a close" : "after 中断");
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, 4.0, kConnectUp);
+    rig.fake.answers.push_back([] {});  // the old press: the attempt goes on
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.fake.At(1.5, [&] { closed ? rig.engine->StopForClose() : rig.engine->Interruption(); });
+    rig.Run();
+    ASSERT_EQ(rig.owner.events.back(), "LoginAbort");
+    const size_t firstRun = rig.fake.Actions().size();
+    rig.engine->Password(L"秘密pw");
+    rig.Run();
+    EXPECT_EQ(rig.owner.events.back(), "LoginComplete");
+    const std::vector<std::string> all = rig.fake.Actions();
+    const std::vector<std::string> second(all.begin() + static_cast<std::ptrdiff_t>(firstRun), all.end());
+    const auto late = std::find(all.begin(), all.end(), "late dlg.1 up");
+    const auto refill = std::find(all.begin() + static_cast<std::ptrdiff_t>(firstRun), all.end(),
+                                  "dlg.1026 keydown VK_UP");
+    ASSERT_NE(late, all.end());
+    ASSERT_NE(refill, all.end());
+    EXPECT_LT(late, refill) << "the new run's first key comes after the client ended the old press";
+    EXPECT_EQ(std::count(second.begin(), second.end(), "dlg.1 up"), 1);
+  }
+}
+
+// A press of connect whose button-down finds no window (the dialog has just gone) starts no attempt: the dialog's
+// going is no sign-in, and the run waits for the client's next dialog as after an error box.
+TEST(LoginPressIntoGoneDialog, IsNoSignInAndWaitsForTheNextDialog) {
+  for (const bool dialogComes : {true, false}) {
+    SCOPED_TRACE(dialogComes ? "a new dialog comes" : "none comes");
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    bool gone = false;
+    rig.fake.beforeSend = [&](const std::string& what) {
+      if (what != "dlg.1 down" || std::exchange(gone, true)) return;
+      rig.fake.Destroy(rig.fake.Find("dlg"));
+      if (dialogComes) rig.fake.After(1.0, [&rig, client] { rig.fake.AddConnectDialog(client); });
+    };
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    if (dialogComes) {
+      EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
+      EXPECT_EQ(rig.ActionsOn("dlg.1 ").size(), 2u) << "connect pressed on the new dialog";
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(kNoDialog, "LoginAbort idle"));
+    }
+    EXPECT_THAT(rig.fake.Actions(), ::testing::Contains("none down"));
+  }
+}
+
+}  // namespace
