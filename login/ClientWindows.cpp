@@ -211,6 +211,12 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
   run_.blnLastSent = false;
   if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
+  // A stop is a stop: once it is asked, nothing more goes to the client but the last look's give-up press.
+  if (blnStop && !run_.blnSettling) {
+    run_.blnUnanswered = false;
+    run_.blnCutOff = true;
+    return std::nullopt;
+  }
   const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
   run_.blnLastSent = result.sent;
   run_.blnUnanswered = false;

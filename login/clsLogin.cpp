@@ -230,6 +230,7 @@ void clsLogin::SettleAfterStop() {
     if (!wait(pace::kPollSeconds)) return;
   }
   run_.blnCutOff = false;
+  run_.blnSettling = true;
   if (run_.hConnectDlg == platform::WindowHandle::None) {
     run_.blnSignedInAfterStop = RunClientHasMainWindow();
   } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg && !GiveUpAttempt() &&

@@ -80,6 +80,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     bool blnPressed = false;      // a button-down of connect went out in this run
     bool blnTakenOnStop = false;  // a send given up on a stop had gone out: the client may still act on it
     bool blnSignedInAfterStop = false;
+    bool blnSettling = false;  // the last look after a stop, whose give-up press may still go out
     platform::WindowHandle hHiddenDlg = platform::WindowHandle::None;  // a dialog seen hidden while its owners show
     double hiddenSince = 0.0;                                          // when it was first seen so
     ClientErrorKind lngErrorKind = kindOther;

@@ -44,7 +44,7 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
       {"中断", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0, 0.15, false, firstKey},
       {"close request", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.0, 0.15, true, firstKey},
       {"quit request", [](LoginRig& rig) { rig.fake.RequestQuit(); }, 1.0, 0.15, true, firstKey},
-      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, false, firstKey},
+      {"stop asked before the send", [](LoginRig& rig) { rig.engine->Interruption(); }, 0.1, 0.15, false, ""},
       {"中断 during the give-up press", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.5, 0.7, false,
        "abandoned dlg.2 down"},
       {"close during the give-up press", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.5, 0.7, true,
@@ -63,7 +63,11 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     EXPECT_EQ(rig.owner.events.back(), "LoginAbort");
     EXPECT_THAT(rig.fake.messages, IsEmpty());
     EXPECT_LE(ended - std::max(c.stopAt, 0.2), 0.15) << "0.1 s for the client to answer after all, then the end";
-    EXPECT_THAT(rig.fake.Actions(), Contains(c.abandoned));
+    if (c.abandoned.empty()) {
+      EXPECT_THAT(rig.fake.Actions(), Not(Contains(testing::Truly(SentToClient)))) << "a stop is a stop";
+    } else {
+      EXPECT_THAT(rig.fake.Actions(), Contains(c.abandoned));
+    }
     std::vector<std::string> later;
     for (const std::string& action : ActionsAfter(rig, "abandoned ")) {
       if (SentToClient(action) || action.starts_with("late ")) later.push_back(action);
@@ -501,12 +505,14 @@ TEST(LoginClosingMessages, InProcessIsFalseDuringTheClosingMessageTrueDuringARef
   }
 }
 
-TEST(LoginClosingMessages, HigherRightsAreReportedEvenWhenAStopWasAsked) {
+// The stop comes before the first message, so the client's rights are never learnt: nothing to tell.
+TEST(LoginClosingMessages, AStopBeforeTheFirstMessageSendsNothingEvenToAClientWithHigherRights) {
   LoginRig rig;
   rig.fake.Elevate(rig.fake.AddClient());
   rig.fake.At(0.1, [&] { rig.engine->Interruption(); });
   rig.Run();
-  EXPECT_THAT(rig.Tail(2), ElementsAre(kElevated, "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(1), ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(rig.fake.messages, IsEmpty());
 }
 
 TEST(LoginPassword, TheEnginesCopyIsWipedWhenTheRunEnds) {

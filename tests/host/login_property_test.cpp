@@ -350,9 +350,6 @@ void CheckRuns(AfterStop afterStop) {
 
 TEST(LoginProperties, HoldForAnyClient) { CheckRuns(AfterStop::PassEnds); }
 
-// Fails today (seeds 15, 21, 32, 60, 87, ...): a stop seen while a pass waits, or between two sends of the fill to a
-// client that answers at once, still lets that pass type the rest, press connect (or press it again after a retry) and
-// close an error box. Enable it once a stop ends the sends.
-TEST(LoginProperties, DISABLED_NothingButAGiveUpPressIsSentAfterAStop) { CheckRuns(AfterStop::OnlyGiveUp); }
+TEST(LoginProperties, NothingButAGiveUpPressIsSentAfterAStop) { CheckRuns(AfterStop::OnlyGiveUp); }
 
 }  // namespace

@@ -202,24 +202,27 @@ TEST(LoginRun, TimeLimitChangesNothingWhenOffOrOutOfReach) {
   }
 }
 
-TEST(LoginRun, StopDuringTheFirstPassStillFillsAndPressesButEndsAsAbort) {
+// A stop is a stop: asked during the first pause, it leaves the dialog as it was, unfilled and not pressed.
+TEST(LoginRun, StopDuringTheFirstPauseSendsNothing) {
   LoginRig rig;
   rig.fake.AddClient();
-  rig.fake.answers.push_back([&] { rig.fake.Destroy(rig.fake.Find("dlg")); });  // signed in at once
+  rig.fake.answers.push_back([&] { rig.fake.Destroy(rig.fake.Find("dlg")); });  // would sign in at once
   rig.fake.At(0.1, [&] { rig.engine->Interruption(); });
   rig.Run();
-  EXPECT_THAT(rig.Tail(3), ElementsAre("dlg.1 down", "dlg.1 up", "LoginAbort idle"));
-  EXPECT_EQ(rig.fake.Find("dlg"), platform::WindowHandle::None);
+  EXPECT_THAT(rig.Tail(1), ElementsAre("LoginAbort idle"));
+  EXPECT_THAT(rig.ActionsOn("dlg"), IsEmpty());
+  EXPECT_NE(rig.fake.Find("dlg"), platform::WindowHandle::None);
 }
 
-TEST(LoginRun, StopWhileARetryBoxIsOpenClosesItWithoutRetry) {
+// Asked while the pass waits to read a box of a retry kind: the box is left to the user, and nothing is retried.
+TEST(LoginRun, StopWhileARetryBoxIsOpenLeavesItAndDoesNotRetry) {
   LoginRig rig;
   const auto client = rig.fake.AddClient();
   rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
   rig.fake.At(0.5, [&] { rig.engine->Interruption(); });  // during the pause before the box is read
   rig.Run();
-  EXPECT_THAT(rig.Tail(5),
-              ElementsAre("box.65535 gettext 250", "focus box.2", "box.2 down", "box.2 up", "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(3), ElementsAre("dlg.1 down", "dlg.1 up", "LoginAbort idle"));
+  EXPECT_THAT(rig.ActionsOn("box"), IsEmpty());
   EXPECT_THAT(rig.ActionsOn("dlg.2"), IsEmpty());
 }
 
