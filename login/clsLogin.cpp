@@ -6,6 +6,7 @@
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
 #include "res/product.h"
+#include "res/resource.h"
 
 namespace {
 constexpr std::wstring_view kAlreadyConnected = L"すでに接続しています";
@@ -15,7 +16,6 @@ constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見�
 constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
 constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
 constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
-constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 }  // namespace
 
 clsLogin::clsLogin(platform::LoginPlatform& platform) : platform_(platform) {}
@@ -191,7 +191,7 @@ void clsLogin::End() {
     case Outcome::Fatal:
       platform_.ShowMessage(
           L"処理できないエラーです。\r\nエラーメッセージをご確認ください。\r\n\r\n" + run_.strErrorText,
-          platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error, platform::MessageScope::System);
+          platform_.TextResource(IDS_FATAL_TITLE), platform::MessageIcon::Error, platform::MessageScope::System);
       break;
     case Outcome::Denied:
       ShowError(kClientElevated);

@@ -48,7 +48,7 @@ bool ReadFlag(const ReadFrom& file) {
   return ascii_case::StartsWith(platform::FromAnsi(buffer.c_str()), L"TRUE");
 }
 
-// The 21 writes, one for each key, in the order that gives a fresh file its layout.
+// The writes, one for each key, in the order that gives a fresh file its layout.
 bool WriteAll(const std::string& file) {
   bool written = true;
   const auto write = [&](const char* section, const std::string& key, const std::optional<std::string>& value) {

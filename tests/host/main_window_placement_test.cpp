@@ -2,9 +2,11 @@
 
 #include <climits>
 
-#include "app/Placement.h"
+#include "platform/Placement.h"
 
 namespace {
+
+using namespace platform;
 
 // 1280 x 960 pixels at 15 twips per pixel, a caption bar of 18 pixels.
 constexpr ScreenArea kScreen{19200, 14400, 270};
