@@ -22,7 +22,8 @@ class MessageForm : public Form {
 
  private:
   FormLayout Layout() override {
-    return {.caption = L"ﾃｽﾄ", .width = 3000, .height = 1500, .options = 0, .controls = {}, .menuBar = {}, .popups = {}};
+    return {
+        .caption = L"ﾃｽﾄ", .width = 3000, .height = 1500, .options = 0, .controls = {}, .menuBar = {}, .popups = {}};
   }
   std::optional<std::intptr_t> Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t) override {
     if (message == WM_TIMER && wParam == kTimerId) {
