@@ -42,9 +42,10 @@ class MainWindowQuiet : public ProgramTest {};
 TEST_F(MainWindowQuiet, ATimeLimitRetryCountsOnceAndChangesNothingElse) {
   const auto standin = StandinProcess::Start("start dialog\n");  // every press stays pending
   ASSERT_TRUE(standin && standin->ConnectDialog());
-  ASSERT_NO_FATAL_FAILURE(Start(L"[TimeOut]\nTimeOutSec=2\nTimeOutFlag=True\n[LastConnect]\nHost=0\nUser=0\n"
-                                L"[Users]\nID1=demo01\nPassWord1=" +
-                                EncodePassword(L"pass01").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n"));
+  ASSERT_NO_FATAL_FAILURE(
+      Start(L"[TimeOut]\nTimeOutSec=2\nTimeOutFlag=True\n[LastConnect]\nHost=0\nUser=0\n"
+            L"[Users]\nID1=demo01\nPassWord1=" +
+            EncodePassword(L"pass01").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n"));
   Click(Button(L"接続"));
   ASSERT_TRUE(WaitUntil([this] { return Button(L"中断") != nullptr; }, kWaitMs));
   const std::vector<Shown> running = Screen(main_);
@@ -76,8 +77,7 @@ TEST_F(MainWindowQuiet, AMouseButtonReleasePullsTheWindowBackOntoTheScreen) {
   const RECT frame = Frame(main_);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   const int screenWidth = GetSystemMetrics(SM_CXFULLSCREEN), screenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
-  const std::pair<UINT, WPARAM> releases[] = {
-      {WM_LBUTTONUP, 0}, {WM_RBUTTONUP, MK_SHIFT}, {WM_MBUTTONUP, MK_CONTROL}};
+  const std::pair<UINT, WPARAM> releases[] = {{WM_LBUTTONUP, 0}, {WM_RBUTTONUP, MK_SHIFT}, {WM_MBUTTONUP, MK_CONTROL}};
   for (const auto& [message, keys] : releases) {
     SCOPED_TRACE(message);
     SetWindowPos(main_, nullptr, -40, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
