@@ -21,8 +21,9 @@ TEST(ClientFacts, WindowsAndControlsCarryTheClientsNamesAndNumbers) {
   EXPECT_EQ(client::kConnectTitle, L"東風荘－接続");
   EXPECT_EQ(client::kErrorTitle, L"エラー");
   const std::pair<int, int> numbers[] = {
-      {client::kServerList, 1026}, {client::kIdBox, 100},    {client::kPasswordBox, 101},
-      {client::kConnect, 1},       {client::kGiveUp, 2},     {client::kErrorText, 65535},
+      {client::kServerList, 1026}, {client::kIdBox, 100},
+      {client::kPasswordBox, 101}, {client::kConnect, 1},
+      {client::kGiveUp, 2},        {client::kErrorText, 65535},
       {client::kCloseError, 2},    {static_cast<int>(client::kErrorTextBytes), 250},
   };
   for (const auto& [product, client] : numbers) EXPECT_EQ(product, client);
@@ -50,8 +51,9 @@ TEST(ClientFacts, TheFillStepsUpThreeTimesThenDownToTheChosenServer) {
 
 // The usage text names each server by its number, two to a line, and /server: takes 1 to 4.
 TEST(ClientFacts, TheSwitchesNumberTheFourServers) {
-  EXPECT_NE(CommandLineMessage(L"").find(L"\r\n　1 第一東風荘、2 第二東風荘\r\n　3 第三東風荘、4 VIP会員専用\r\n/account:"),
-            std::wstring::npos);
+  EXPECT_NE(
+      CommandLineMessage(L"").find(L"\r\n　1 第一東風荘、2 第二東風荘\r\n　3 第三東風荘、4 VIP会員専用\r\n/account:"),
+      std::wstring::npos);
   EXPECT_EQ(ParseCommandLine(L"/server:4").switches.server, 4);
   EXPECT_EQ(ParseCommandLine(L"/server:5").outcome, CommandLine::Outcome::Rejected);
 }

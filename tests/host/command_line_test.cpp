@@ -21,6 +21,7 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
       // Unquoted, as a hand-made Run entry, a launcher or a script may start it.
       {L"C:\\My Tools\\mirunoa.exe /connect /server:2", L" /connect /server:2"},
       {L"C:\\My Tools\\mirunoa.exe\t/connect", L"\t/connect"},
+      {L" C:\\My Tools\\mirunoa.exe /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa.exe", L""},
       {L"c:/my tools/MIRUNOA.EXE /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa /connect", L" /connect"},
@@ -101,7 +102,8 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server:-1", L"/server:-1"},
       {L"/server:+2", L"/server:+2"},
       {L"/server:2x", L"/server:2x"},
-      {L"/server:２", L"/server:２"},  // a full-width digit
+      {L"/account:1+", L"/account:1+"},  // '+' - '0' is -5: taken as a digit it would make 1 into 5
+      {L"/server:２", L"/server:２"},    // a full-width digit
       {L"/server:4294967297", L"/server:4294967297"},
       {L"/account:0", L"/account:0"},
       {L"/account:9", L"/account:9"},

@@ -77,6 +77,9 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"&H1CE&H", nullptr},  // ends in "&H" without digits
       {L"&H", nullptr},
       {L"&&H1CE", nullptr},
+      {L"xx1CE", nullptr},  // the digits of a piece without its "&H"
+      {L"&X1CE", nullptr},
+      {L"xH1CE", nullptr},
       {L"&H1CG", nullptr},  // no hexadecimal number
       {L"&H-1CE", nullptr},
       {L"&H01CE", L"A"},         // four digits with a leading zero
