@@ -27,6 +27,7 @@ TEST(ClientFacts, WindowsAndControlsCarryTheClientsNamesAndNumbers) {
       {client::kCloseError, 2},    {static_cast<int>(client::kErrorTextBytes), 250},
   };
   for (const auto& [product, client] : numbers) EXPECT_EQ(product, client);
+  EXPECT_THAT(client::kConnectControls, ElementsAre(1026, 100, 101, 1, 2));
 }
 
 // The client's list opens on any entry: three steps up always reach the first, then the chosen one is that many

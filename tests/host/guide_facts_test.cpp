@@ -1,5 +1,6 @@
 // The user's guide docs/readme.txt states the figures users meet: the time limit's default and the empty box's
-// value, the digits of the seconds box, the number of accounts, the servers. The product keeps each once; the
+// value, the digits of the seconds box, the number of accounts, the servers, the longest password a file keeps,
+// the bounds of reading the older settings file. The product keeps each once; the
 // guide is written by hand, so a change of one without the other fails here.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "login/ClientInterface.h"
 #include "settings/AppSettings.h"
+#include "settings/OldConfig.h"
+#include "settings/SettingsStore.h"
 #include "tests/host/fake_login_platform.h"  // Utf8
 
 namespace {
@@ -29,7 +32,12 @@ TEST(GuideFacts, TheGuideGivesTheProductsFigures) {
       "秒数（" + std::to_string(kTimeOutSecDigits) + "桁まで）",
       "アカウントを" + std::to_string(kAccountCount) + "つまで登録できます。",
       "サーバ（" + servers + "）",
+      std::to_string(kTextValueBytes - 1) + " バイト（半角 " + std::to_string(kTextValueBytes - 1) + " 文字、全角 " +
+          std::to_string((kTextValueBytes - 1) / 2) + " 文字）までそのまま保存・読み込みでき",
+      std::to_string(kMaxOldConfigLineBytes) + " バイトを超える行は読み飛ばし、" +
+          std::to_string(kMaxOldConfigBytes / 1024) + " KB を超える kavren.ini は移行しません",
   };
+  EXPECT_EQ(kMaxOldConfigBytes % 1024, 0u) << "the guide gives it in whole KB";
   for (const std::string& sentence : sentences) EXPECT_NE(guide.find(sentence), std::string::npos) << sentence;
 }
 

@@ -90,6 +90,7 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"&H0", nullptr},         // code 0xFE73
       {L"&H20E", nullptr},       // 0x81 alone, a lead byte without its trail byte
       {L"&H42CF", nullptr},      // 0x4142 is "AB", two characters and not one double-byte character
+      {L"&H28D", nullptr},       // 0x100 is the bytes 01 00, two characters as well
       {L"&H1CE&H20E", nullptr},  // one bad piece spoils the whole value
   };
   for (const Case& c : cases) {
