@@ -1,6 +1,6 @@
 // What the client "mj.exe" fixes, written here in its own words: its servers and their order, its window class
-// and titles, the numbers of its controls. The product keeps each of these once; an edit of that one place that
-// no longer matches the client fails here.
+// and titles, the numbers of its controls and the Windows messages it understands. The product keeps each of these
+// once; an edit of that one place that no longer matches the client fails here.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +28,17 @@ TEST(ClientFacts, WindowsAndControlsCarryTheClientsNamesAndNumbers) {
   };
   for (const auto& [product, client] : numbers) EXPECT_EQ(product, client);
   EXPECT_THAT(client::kConnectControls, ElementsAre(1026, 100, 101, 1, 2));
+}
+
+// The window messages and keys the client is sent are Windows' own numbers.
+TEST(ClientFacts, MessagesAndKeysAreWindowsOwnNumbers) {
+  const std::pair<std::uintptr_t, std::uintptr_t> numbers[] = {
+      {client::kKeyDown, 0x0100},  {client::kKeyUp, 0x0101},  {client::kButtonDown, 0x0201},
+      {client::kButtonUp, 0x0202}, {client::kSetSel, 0x00B1}, {client::kReplaceSel, 0x00C2},
+      {client::kGetText, 0x000D},  {client::kClose, 0x0010},  {client::kVkUp, 0x26},
+      {client::kVkDown, 0x28},
+  };
+  for (const auto& [product, windows] : numbers) EXPECT_EQ(product, windows);
 }
 
 // The client's list opens on any entry: three steps up always reach the first, then the chosen one is that many

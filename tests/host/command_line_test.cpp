@@ -16,6 +16,7 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
   } const cases[] = {
       {L"\"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
       {L"\"C:\\My Tools\\mirunoa.exe\"/connect", L"/connect"},
+      {L"\"\" /connect", L" /connect"},  // an empty program name in quotes
       {L"\"C:\\My Tools\\mirunoa.exe", L""},
       {L"  \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
       // Unquoted, as a hand-made Run entry, a launcher or a script may start it.
@@ -154,6 +155,8 @@ TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');
   EXPECT_TRUE(CommandLineMessage(longArgument).starts_with(L"「/" + std::wstring(39, L'x') + L"…」は指定できません。"));
+  const std::wstring shownWhole = L"/" + std::wstring(39, L'x');  // as long as is shown: no "…"
+  EXPECT_TRUE(CommandLineMessage(shownWhole).starts_with(L"「" + shownWhole + L"」は指定できません。"));
 }
 
 }  // namespace
