@@ -1,7 +1,7 @@
 // The user's guide docs/readme.txt states the figures users meet: the time limit's default and the empty box's
 // value, the digits of the seconds box, the number of accounts, the servers, the longest password a file keeps,
-// the bounds of reading the older settings file. The product keeps each once; the
-// guide is written by hand, so a change of one without the other fails here.
+// the bounds of reading the older settings file. The product keeps each once; the guide is written by hand, so a
+// change of one without the other fails here.
 #include <gtest/gtest.h>
 
 #include <fstream>
