@@ -128,3 +128,10 @@ TEST(DialogOpeningPosition, OneCaptionRightOfAndBelowTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Users' files hold the window's place in twips (X=1500 is 100 pixels at 96 DPI): the unit is fixed.
+TEST(Twips, AreA1440thOfAnInch) { EXPECT_EQ(platform::kTwipsPerInch, 1440); }
+
+}  // namespace
