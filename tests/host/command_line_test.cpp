@@ -19,6 +19,7 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
       {L"\"\" /connect", L" /connect"},  // an empty program name in quotes
       {L"\"C:\\My Tools\\mirunoa.exe", L""},
       {L"  \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
+      {L" \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
       // Unquoted, as a hand-made Run entry, a launcher or a script may start it.
       {L"C:\\My Tools\\mirunoa.exe /connect /server:2", L" /connect /server:2"},
       {L"C:\\My Tools\\mirunoa.exe\t/connect", L"\t/connect"},
@@ -37,6 +38,7 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
       // Nothing names the program: the first blank ends it, as the runtime would have it.
       {L"C:\\PROGRA~1\\MIRUNO~1.EXE /connect", L" /connect"},
       {L"C:\\My Tools\\renamed.exe /connect", L" Tools\\renamed.exe /connect"},
+      {L"m /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa.ex /connect", L" Tools\\mirunoa.ex /connect"},
       {L"C:\\My Tools\\mirunoa.exe /connect", L" Tools\\mirunoa.exe /connect", L""},
       {L"", L""},
