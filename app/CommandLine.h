@@ -10,7 +10,7 @@ inline constexpr std::wstring_view kConnectSwitch = L"/connect";
 
 struct StartSwitches {
   bool connect = false;        // press 接続 once the window is up
-  std::optional<int> server;   // 1 to 4, in the order of the server list
+  std::optional<int> server;   // from 1, in the order of the server list
   std::optional<int> account;  // 1 to 5, the account's number
 };
 

@@ -25,7 +25,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   void Form_Unload(bool& cancel) override;
   void Form_KeyUp(int keyCode, int shift) override;
   void Form_MouseUp(int button, int shift, int x, int y) override;
-  bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  std::optional<std::intptr_t> Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void Form_EndSession() override;
 
   void cmdStart_Click();
@@ -50,6 +50,7 @@ class frmMain final : public platform::Form, private LoginEvents {
   // The Startup-folder entry's check mark from what the folder holds now (looked at as the pop-up menu opens).
   void RefreshStartupEntry();
   void FillAccountRows();
+  void EnableRunSettings(bool enabled);
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
   // False when the file does not hold them.
   bool SaveSettings();

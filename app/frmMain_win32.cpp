@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/FormPlacement.h"
+#include "platform/FormPlacement.h"
 #include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
@@ -136,7 +136,8 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::CenterForm() {
-  const Position at = CenterFormPosition(AppSettings.WindowX, AppSettings.WindowY, Width(), Height(), Screen());
+  const platform::Position at = platform::CenterFormPosition(AppSettings.WindowX, AppSettings.WindowY, Width(),
+                                                             Height(), Screen());
   Move(at.left, at.top);
 }
 
@@ -175,9 +176,7 @@ void frmMain::mnuConnect_Click() {
   }
   cmdStart.Caption(L"中断");
   mnuConnect.Caption(L"中断(&A)");
-  cmdOption.Enabled(false);
-  cboHost.Enabled(false);
-  cboUser.Enabled(false);
+  EnableRunSettings(false);
   lblStatus.Visible(false);
   AppSettings.LastHost = cboHost.ListIndex();
   AttemptCount = 0;
@@ -232,10 +231,10 @@ void frmMain::Form_KeyUp(int keyCode, int shift) {
 }
 
 void frmMain::Form_Paint() {
-  KeepOnScreen(*this);
+  platform::KeepOnScreen(*this);
   RefreshTrayIcon();
 }
-void frmMain::Form_MouseUp(int, int, int, int) { KeepOnScreen(*this); }
+void frmMain::Form_MouseUp(int, int, int, int) { platform::KeepOnScreen(*this); }
 
 // ---- the engine's events ----
 
@@ -259,9 +258,7 @@ void frmMain::LoginAbort() {
     return;
   }
   lblCount.Visible(false);
-  cmdOption.Enabled(true);
-  cboHost.Enabled(true);
-  cboUser.Enabled(true);
+  EnableRunSettings(true);
   cmdStart.Caption(kIdleCaption);
   mnuConnect.Caption(kIdleCaption);
   cmdStart.Enabled(true);
@@ -274,6 +271,13 @@ void frmMain::LoginWaiting() {
   lblStatus.Visible(true);
   cmdStart.Enabled(false);
   mnuConnect.Enabled(false);
+}
+
+// The controls that choose what a run uses (server, account, the user dialog) are off while it goes on.
+void frmMain::EnableRunSettings(bool enabled) {
+  for (platform::Control* control : std::initializer_list<platform::Control*>{&cboHost, &cboUser, &cmdOption}) {
+    control->Enabled(enabled);
+  }
 }
 
 // ---- exit ----
@@ -321,10 +325,9 @@ void frmMain::Form_Unload(bool& cancel) {
   cancel = true;
   lblStatus.Visible(true);
   lblStatus.Caption(L"終了待機中...");
-  for (platform::Control* control :
-       std::initializer_list<platform::Control*>{&cboHost, &cboUser, &cmdOption, &cmdStart, &cmdExit}) {
-    control->Enabled(false);
-  }
+  EnableRunSettings(false);
+  cmdStart.Enabled(false);
+  cmdExit.Enabled(false);
   for (platform::MenuItem* item : {&mnuAbout, &mnuConfig, &mnuConnect, &mnuQuit, &mnuVersion, &mnuStartup}) {
     item->Enabled(false);
   }
@@ -363,23 +366,25 @@ void frmMain::AddTrayIcon() {
   TrayIconData->Add(FormIcon(Handle()));
 }
 
-bool frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+std::optional<std::intptr_t> frmMain::Form_Message(unsigned message, std::uintptr_t, std::intptr_t lParam) {
   if (message == kConnectAtStartMessage) {
     // Painted first: starting the client can keep the engine from the window's events for seconds.
     UpdateWindow(Handle());
     mnuConnect_Click();
-    return true;
+    return 0;
   }
   if (message == kTrayIconMessage) {
     TrayIcon_Callback(LOWORD(lParam));
-    return true;
+    return 0;
   }
-  if (message == platform::TrayIcon::TaskbarCreatedMessage()) {
+  // A registration that failed gives 0, which is WM_NULL, not the shell's announcement.
+  if (const unsigned taskbarCreated = platform::TrayIcon::TaskbarCreatedMessage();
+      taskbarCreated != 0 && message == taskbarCreated) {
     // A restarted shell has lost the icon; without it a minimized window with no taskbar button is out of reach.
     if (TrayIconData) TrayIconData->TaskbarCreated(FormIcon(Handle()));
-    return true;
+    return 0;
   }
-  return false;
+  return std::nullopt;
 }
 
 // The form makes its icons afresh when the DPI changes, and repaints: the notification area then shows the new one.

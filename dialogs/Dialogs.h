@@ -6,7 +6,7 @@
 #include "platform/Forms.h"
 #include "res/product.h"
 
-// "ﾕｰｻﾞｰ情報": the five accounts and the retry-on-time-limit option, edited in AppSettings (memory only).
+// "ﾕｰｻﾞｰ情報": the accounts and the retry-on-time-limit option, edited in AppSettings (memory only).
 void ShowUserDialog(platform::Form& owner);
 // The About box: title, version, credits, the system-information viewer and the author's links.
 void ShowAboutDialog(platform::Form& owner);

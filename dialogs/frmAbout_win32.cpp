@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FormPlacement.h"
+#include "platform/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
 #include "platform/UI.h"
@@ -61,7 +61,7 @@ platform::FormLayout frmAbout::Layout() {
 
 void frmAbout::Form_Load() {
   Caption(std::wstring(kApplicationTitle) + L"のﾊﾞｰｼﾞｮﾝ情報");
-  MoveToDialogPosition(*this, owner_);
+  platform::MoveToDialogPosition(*this, owner_);
   if (const auto version = platform::ProgramVersion()) {
     lblVersion.Caption(L"ﾊﾞｰｼﾞｮﾝ " + std::to_wstring(version->major) + L"." + std::to_wstring(version->minor) + L"." +
                        std::to_wstring(version->revision));
@@ -73,7 +73,7 @@ void frmAbout::Form_Load() {
   lblHP.Caption(platform::TextResource(IDS_ABOUT_HOMEPAGE));
 }
 
-void frmAbout::Form_Paint() { KeepOnScreen(*this); }
+void frmAbout::Form_Paint() { platform::KeepOnScreen(*this); }
 
 void frmAbout::cmdOK_Click() { Unload(); }
 void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }

@@ -1,5 +1,5 @@
 #pragma once
-// The user information dialog "ﾕｰｻﾞｰ情報": it copies the five accounts and the time-limit option from AppSettings
+// The user information dialog "ﾕｰｻﾞｰ情報": it copies the accounts and the time-limit option from AppSettings
 // into its boxes at Load and back at OK; the ID, password and seconds boxes pass every typed, composed or pasted
 // character through the key filter.
 #include <array>

@@ -1,6 +1,6 @@
 #include "dialogs/frmUser.h"
 
-#include "app/FormPlacement.h"
+#include "platform/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
@@ -86,7 +86,7 @@ platform::FormLayout frmUser::Layout() {
 }
 
 void frmUser::Form_Load() {
-  MoveToDialogPosition(*this, owner_);
+  platform::MoveToDialogPosition(*this, owner_);
   for (int r = 0; r < kAccountCount; ++r) {
     txtUserName[r].Text(AppSettings.AccountName[r + 1]);
     txtUserID[r].Text(AppSettings.AccountID[r + 1]);
@@ -99,7 +99,7 @@ void frmUser::Form_Load() {
   AppSettings.PasswordKeys = kAccountKeys;
 }
 
-void frmUser::Form_Paint() { KeepOnScreen(*this); }
+void frmUser::Form_Paint() { platform::KeepOnScreen(*this); }
 
 void frmUser::Form_Unload(bool&) { unloading_ = true; }
 

@@ -6,6 +6,7 @@
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
 #include "res/product.h"
+#include "res/resource.h"
 
 namespace {
 constexpr std::wstring_view kAlreadyConnected = L"すでに接続しています";
@@ -20,8 +21,6 @@ constexpr std::wstring_view kClientUnknown = L"東風荘を確認できません
 constexpr std::wstring_view kNoAnswerAfterPress =
     L"東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。東風荘の画面をご確認ください。";
 constexpr std::wstring_view kSignedInAfterStop = L"中断の前に東風荘が接続を始めていたため、接続されました。";
-
-constexpr unsigned kFatalTitleResource = 114;  // 「ミルノア」
 
 // Why a window under the client's name is not used; nothing when there is no such window.
 std::optional<std::wstring_view> UnusableClient(platform::ProcessStanding unusable) {
@@ -262,7 +261,7 @@ void clsLogin::End() {
   switch (outcome) {
     case Outcome::Fatal:
       platform_.ShowMessage(std::wstring(ClientErrorOf(run_.lngErrorKind).message) + L"\r\n\r\n" + run_.strErrorText,
-                            platform_.TextResource(kFatalTitleResource), platform::MessageIcon::Error,
+                            platform_.TextResource(IDS_FATAL_TITLE), platform::MessageIcon::Error,
                             platform::MessageScope::System);
       break;
     case Outcome::Denied:

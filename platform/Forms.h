@@ -10,6 +10,7 @@
 // either of which may cancel, and then the window goes. The C++ object outlives its window.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -346,10 +347,11 @@ class Form {
   // Windows is ending the session (sign-out, shutdown): the process may be ended as soon as this returns. The
   // form never holds the session up: the question before is always answered yes.
   virtual void Form_EndSession() {}
-  // Any other window message (private messages, registered messages); true when handled.
-  virtual bool Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  // Every window message the events above do not name (a timer, a setting change, private and registered
+  // messages): the message's result when the form handles it, nothing for the system's default handling.
+  virtual std::optional<std::intptr_t> Form_Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     (void)message, (void)wParam, (void)lParam;
-    return false;
+    return std::nullopt;
   }
 
  private:

@@ -307,7 +307,6 @@ INT_PTR CALLBACK Form::Native::DialogProc(HWND window, UINT message, WPARAM wPar
 }
 
 bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (message >= WM_USER && form.Form_Message(message, wParam, lParam)) return true;
   switch (message) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
@@ -384,7 +383,9 @@ bool Form::Native::Handle(Form& form, UINT message, WPARAM wParam, LPARAM lParam
       return false;  // the dialog manager still has its own cleanup to do
     }
   }
-  return false;
+  const std::optional<std::intptr_t> handled = form.Form_Message(message, wParam, lParam);
+  if (handled) result = *handled;
+  return handled.has_value();
 }
 
 // The form whose window is `window`: only a dialog running the forms' procedure is one (a message box is not).

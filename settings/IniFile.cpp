@@ -147,6 +147,7 @@ std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, st
       if (rest[1] == marks[i]) {
         base = bases[i];
         rest.remove_prefix(2);
+        break;
       }
     }
   }

@@ -16,11 +16,14 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
   } const cases[] = {
       {L"\"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
       {L"\"C:\\My Tools\\mirunoa.exe\"/connect", L"/connect"},
+      {L"\"\" /connect", L" /connect"},  // an empty program name in quotes
       {L"\"C:\\My Tools\\mirunoa.exe", L""},
       {L"  \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
+      {L" \"C:\\My Tools\\mirunoa.exe\" /connect", L" /connect"},
       // Unquoted, as a hand-made Run entry, a launcher or a script may start it.
       {L"C:\\My Tools\\mirunoa.exe /connect /server:2", L" /connect /server:2"},
       {L"C:\\My Tools\\mirunoa.exe\t/connect", L"\t/connect"},
+      {L" C:\\My Tools\\mirunoa.exe /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa.exe", L""},
       {L"c:/my tools/MIRUNOA.EXE /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa /connect", L" /connect"},
@@ -35,6 +38,7 @@ TEST(CommandLine, ArgumentsFollowTheProgramsOwnPathQuotedOrNot) {
       // Nothing names the program: the first blank ends it, as the runtime would have it.
       {L"C:\\PROGRA~1\\MIRUNO~1.EXE /connect", L" /connect"},
       {L"C:\\My Tools\\renamed.exe /connect", L" Tools\\renamed.exe /connect"},
+      {L"m /connect", L" /connect"},
       {L"C:\\My Tools\\mirunoa.ex /connect", L" Tools\\mirunoa.ex /connect"},
       {L"C:\\My Tools\\mirunoa.exe /connect", L" Tools\\mirunoa.exe /connect", L""},
       {L"", L""},
@@ -101,7 +105,8 @@ TEST(CommandLine, AnythingElseIsRejectedAndNamedAsTyped) {
       {L"/server:-1", L"/server:-1"},
       {L"/server:+2", L"/server:+2"},
       {L"/server:2x", L"/server:2x"},
-      {L"/server:２", L"/server:２"},  // a full-width digit
+      {L"/account:1+", L"/account:1+"},  // '+' - '0' is -5: taken as a digit it would make 1 into 5
+      {L"/server:２", L"/server:２"},    // a full-width digit
       {L"/server:4294967297", L"/server:4294967297"},
       {L"/account:0", L"/account:0"},
       {L"/account:9", L"/account:9"},
@@ -152,6 +157,8 @@ TEST(CommandLine, MessageNamesTheRejectedArgumentShortenedThenTheUsage) {
   EXPECT_EQ(CommandLineMessage(L"/account:9"), L"「/account:9」は指定できません。\r\n\r\n" + help);
   const std::wstring longArgument = L"/" + std::wstring(60, L'x');
   EXPECT_TRUE(CommandLineMessage(longArgument).starts_with(L"「/" + std::wstring(39, L'x') + L"…」は指定できません。"));
+  const std::wstring shownWhole = L"/" + std::wstring(39, L'x');  // as long as is shown: no "…"
+  EXPECT_TRUE(CommandLineMessage(shownWhole).starts_with(L"「" + shownWhole + L"」は指定できません。"));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(RoomLeft, CountsWhatTheBoxStillTakesWithTheSelectionReplaced) {
       {50, 0, 0, 50},   {50, 49, 0, 1}, {50, 50, 0, 0}, {50, 50, 1, 1},
       {50, 50, 50, 50}, {50, 60, 0, 0},  // more than the limit already (set by the program): nothing more
       {50, 10, 99, 50},                  // a selection can never reach past the text
-      {2, 1, 0, 1},     {2, 2, 0, 0},
+      {2, 1, 0, 1},     {2, 2, 0, 0},   {1, 0, 0, 1},   {1, 1, 0, 0},  // the least limit there is
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoomLeft(c.limit, c.length, c.selected), c.room) << c.limit << " " << c.length << " " << c.selected;

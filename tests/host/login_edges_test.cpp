@@ -548,6 +548,8 @@ TEST(ErrorTextFromBuffer, CutsAtAWholeCharacter) {
       {buffer(L"abc"), 0, L""},
       {buffer(L"abc"), -1, L""},
       {buffer(L"abc"), 1000, L"abc"},
+      {buffer(L"abc"), 1, L"a"},
+      {std::string(250, 'a'), 250, std::wstring(249, L'a')},  // no NUL: the last byte is the terminator's place
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorTextFromBuffer(c.bytes, c.copied), c.text) << c.copied;

@@ -2,9 +2,11 @@
 
 #include <climits>
 
-#include "app/Placement.h"
+#include "platform/Placement.h"
 
 namespace {
+
+using namespace platform;
 
 // 1280 x 960 pixels at 15 twips per pixel, a caption bar of 18 pixels.
 constexpr ScreenArea kScreen{19200, 14400, 270};
@@ -124,5 +126,12 @@ TEST(DialogOpeningPosition, OneCaptionRightOfAndBelowTheOwner) {
   EXPECT_EQ(DialogOpeningPosition(1000, 2000, 270), (Position{1270, 2270}));
   EXPECT_EQ(DialogOpeningPosition(-300, 0, 285), (Position{-15, 285}));
 }
+
+}  // namespace
+
+namespace {
+
+// Users' files hold the window's place in twips (X=1500 is 100 pixels at 96 DPI): the unit is fixed.
+TEST(Twips, AreA1440thOfAnInch) { EXPECT_EQ(platform::kTwipsPerInch, 1440); }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(ApplyOldConfigLine, SetsOneFieldPerKnownLine) {
       {L"Host=2147483648", none},  // too large for the field
       {L"Host=99999999999999999999", none},
       {L"Host=+-1", none},
+      {L"Host=-", none},            // a sign without digits
+      {L"Host=-2147483649", none},  // one below the field's range
+      {L"TimeOut=19", [](auto& r) { r.TimeOutSec = 19; }},
       {L"Host=1 2", none},
       {L"Host=\uFF12", none},  // a full-width digit
       {L"Hostname=3", none},   // reads "ame=3"

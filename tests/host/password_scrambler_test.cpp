@@ -83,6 +83,9 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"&H1CE&H", nullptr},  // ends in "&H" without digits
       {L"&H", nullptr},
       {L"&&H1CE", nullptr},
+      {L"xx1CE", nullptr},  // the digits of a piece without its "&H"
+      {L"&X1CE", nullptr},
+      {L"xH1CE", nullptr},
       {L"&H1CG", nullptr},  // no hexadecimal number
       {L"&H-1CE", nullptr},
       {L"&H01CE", L"A"},         // four digits with a leading zero
@@ -93,6 +96,7 @@ TEST(PasswordScrambler, DecodesOrFallsBackToTheArgumentAsAWhole) {
       {L"&H0", nullptr},         // code 0xFE73
       {L"&H20E", nullptr},       // 0x81 alone, a lead byte without its trail byte
       {L"&H42CF", nullptr},      // 0x4142 is "AB", two characters and not one double-byte character
+      {L"&H28D", nullptr},       // 0x100 is the bytes 01 00, two characters as well
       {L"&H1CE&H20E", nullptr},  // one bad piece spoils the whole value
   };
   for (const Case& c : cases) {

@@ -81,6 +81,17 @@ TEST(SecretText, WipeClearsTheWholeStorage) {
   }
 }
 
+TEST(SecretText, ACopyAssignedTakesTheOthersTextAndAnAssignmentToItselfKeepsIt) {
+  platform::SecretText secret(std::wstring(L"old"));
+  const platform::SecretText other(std::wstring(L"new"));
+  secret = other;
+  EXPECT_EQ(secret.str(), L"new");
+  EXPECT_EQ(other.str(), L"new");
+  const platform::SecretText& same = secret;
+  secret = same;
+  EXPECT_EQ(secret.str(), L"new");
+}
+
 TEST(SecretText, AssignAShorterTextLeavesNothingOfTheOldOne) {
   platform::SecretAnsi secret(std::string(40, 'p'));
   secret.Assign("id");

@@ -41,11 +41,12 @@ TEST(PasswordFitsSettings, HoldsEveryPasswordOfUpTo254Bytes) {
 TEST(KeepOutLongPasswords, EmptiesOnlyThePasswordsASaveWouldCutAndNamesTheirAccounts) {
   AppSettingsRecord record;
   for (int n = 1; n <= kAccountCount; ++n) record.AccountPass[n] = std::wstring(254, L'p');
-  record.AccountPass[2] += L'x';
+  // The first and the last account too: every account is looked at.
+  for (const int n : {1, 2, 5}) record.AccountPass[n] += L'x';
   record.AccountPass[4] = std::wstring(1000, L'q');
   AppSettingsRecord expected = record;
-  expected.AccountPass[2] = expected.AccountPass[4] = L"";
-  EXPECT_EQ(KeepOutLongPasswords(record), (std::vector<int>{2, 4}));
+  expected.AccountPass[1] = expected.AccountPass[2] = expected.AccountPass[4] = expected.AccountPass[5] = L"";
+  EXPECT_EQ(KeepOutLongPasswords(record), (std::vector<int>{1, 2, 4, 5}));
   EXPECT_EQ(record, expected);
   EXPECT_EQ(PasswordsKeptOutMessage({2, 4}),
             L"ユーザー 2、4 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。");

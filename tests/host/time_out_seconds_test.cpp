@@ -22,6 +22,7 @@ TEST(TimeOutSecondsOf, TheEmptyBoxHasItsOwnValueOtherwiseTheLeadingWholeNumber) 
       {L"12abc", 12},
       {L"abc", 0},
       {L"-", 0},
+      {std::wstring_view(L"123", 2), 12},  // a box's text ends where its view ends
       {L"2147483647", std::numeric_limits<std::int32_t>::max()},
       {L"99999999999", std::numeric_limits<std::int32_t>::max()},
       {L"-2147483648", std::numeric_limits<std::int32_t>::min()},

@@ -6,8 +6,10 @@
 
 #include "platform/Twips.h"
 
+namespace platform {
+
 // The usable screen (full-screen client area) and the caption-bar height, twips.
-using ScreenArea = platform::ScreenTwips;
+using ScreenArea = ScreenTwips;
 
 struct Position {
   std::int32_t left = 0, top = 0;
@@ -30,3 +32,5 @@ ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std
 
 // A dialog opens one caption height to the right of and below its owner's top-left corner.
 Position DialogOpeningPosition(std::int32_t ownerLeft, std::int32_t ownerTop, std::int32_t caption);
+
+}  // namespace platform

@@ -1,6 +1,8 @@
-#include "app/Placement.h"
+#include "platform/Placement.h"
 
 #include <algorithm>
+
+namespace platform {
 
 Position CenterFormPosition(std::int32_t& savedLeft, std::int32_t& savedTop, std::int32_t width, std::int32_t height,
                             const ScreenArea& screen) {
@@ -24,3 +26,5 @@ ScreenCorrection KeepOnScreenCorrection(std::int32_t left, std::int32_t top, std
 Position DialogOpeningPosition(std::int32_t ownerLeft, std::int32_t ownerTop, std::int32_t caption) {
   return {ownerLeft + caption, ownerTop + caption};
 }
+
+}  // namespace platform
