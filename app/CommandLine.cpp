@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "login/ClientInterface.h"
-#include "platform/AsciiCase.h"
-#include "platform/Path.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/Path.h"
 #include "settings/AppSettings.h"
 
 namespace {

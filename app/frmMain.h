@@ -7,8 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "login/clsLogin.h"
-#include "platform/Forms.h"
-#include "platform/TrayIcon_win32.h"
+#include "platform/forms/Forms.h"
+#include "platform/shell/TrayIcon_win32.h"
 
 class frmMain final : public platform::Form, private LoginEvents {
  public:

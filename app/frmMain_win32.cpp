@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "platform/FormPlacement.h"
+#include "platform/forms/FormPlacement.h"
 #include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
 #include "app/StartupTiming.h"
 #include "dialogs/Dialogs.h"
 #include "login/ClientInterface.h"
-#include "platform/StartupShortcut.h"
-#include "platform/Text.h"
-#include "platform/UI.h"
+#include "platform/shell/StartupShortcut.h"
+#include "platform/text/Text.h"
+#include "platform/forms/UI.h"
 #include "res/product.h"
 #include "res/resource.h"
 #include "settings/AppSettings.h"

@@ -3,7 +3,7 @@
 // returns when it has been unloaded.
 #include <string_view>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "res/product.h"
 
 // "ﾕｰｻﾞｰ情報": the accounts and the retry-on-time-limit option, edited in AppSettings (memory only).

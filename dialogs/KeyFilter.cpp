@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
 
 std::int16_t FilterKeyAscii(std::int16_t code) {

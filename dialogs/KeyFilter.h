@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AnsiCode.h"
+#include "platform/text/AnsiCode.h"
 
 // The 62 characters an ID or a password may hold.
 inline constexpr std::wstring_view kAccountKeys = L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -7,11 +7,11 @@
 
 #include "dialogs/Dialogs.h"
 #include "platform/Handle_win32.h"
-#include "platform/Path.h"
+#include "platform/files/Path.h"
 #include "platform/Program_win32.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "platform/UI.h"
+#include "platform/text/Text.h"
+#include "platform/files/TextFile.h"
+#include "platform/forms/UI.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The About box: the application title and version, the credits, the system-information viewer and the
 // author's two links.
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 
 class frmAbout final : public platform::Form {
  public:

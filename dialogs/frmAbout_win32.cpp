@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/FormPlacement.h"
+#include "platform/forms/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 #include "res/resource.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "settings/AppSettings.h"
 
 class frmUser final : public platform::Form {

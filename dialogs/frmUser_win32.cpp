@@ -1,11 +1,11 @@
 #include "dialogs/frmUser.h"
 
-#include "platform/FormPlacement.h"
+#include "platform/forms/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
 #include "platform/Secret.h"
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 #include "settings/PasswordScrambler.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "login/ClientPath.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
-#include "platform/AsciiCase.h"
-#include "platform/Path.h"
-#include "platform/Text.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/Path.h"
+#include "platform/text/Text.h"
 #include "settings/AppSettings.h"
 
 namespace {

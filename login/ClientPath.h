@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/LoginPlatform.h"
+#include "platform/client/LoginPlatform.h"
 
 // Text for REG_SZ, bytes for REG_BINARY, a number for REG_DWORD.
 using RegistryValue = std::variant<std::wstring, std::vector<std::uint8_t>, std::uint32_t>;

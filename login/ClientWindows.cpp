@@ -2,12 +2,12 @@
 #include <array>
 #include <algorithm>
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 #include "login/ClientInterface.h"
 #include "login/ErrorText.h"
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/AppSettings.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 std::wstring ErrorTextFromBuffer(std::string_view buffer, std::intptr_t copied) {
   if (copied <= 0 || buffer.empty()) return {};

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's fixed pace and the bounds of its waits, in seconds.
-#include "platform/LoginPlatform.h"
+#include "platform/client/LoginPlatform.h"
 
 namespace pace {
 

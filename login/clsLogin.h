@@ -10,7 +10,7 @@
 
 #include "login/ClientErrorKind.h"
 #include "login/ClientPath.h"
-#include "platform/LoginPlatform.h"
+#include "platform/client/LoginPlatform.h"
 #include "platform/Secret.h"
 
 class LoginEvents {  // the owner (frmMain) implements this

@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 
-#include "platform/AsciiCase.h"
-#include "platform/Text.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Text.h"
 
 namespace {
 

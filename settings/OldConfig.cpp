@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/AsciiCase.h"
-#include "platform/Text.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
 

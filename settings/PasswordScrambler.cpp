@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/AnsiCode.h"
+#include "platform/text/AnsiCode.h"
 #include "platform/Secret.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/Secret.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsKeys.h"

@@ -1,9 +1,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Text.h"
-#include "platform/UI.h"
+#include "platform/files/Files.h"
+#include "platform/text/Text.h"
+#include "platform/forms/UI.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"

@@ -1,7 +1,7 @@
 #include "standin/dialogs.h"
 
 #include "login/ClientInterface.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 #include "standin/log.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace standin {
 

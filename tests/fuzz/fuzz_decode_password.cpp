@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsStore.h"
 

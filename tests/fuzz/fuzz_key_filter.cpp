@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "dialogs/KeyFilter.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/AppSettings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "login/ClientPath.h"
-#include "platform/Path.h"
+#include "platform/files/Path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

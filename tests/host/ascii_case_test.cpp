@@ -2,7 +2,7 @@
 // nothing else changes.
 #include <gtest/gtest.h>
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace {
 

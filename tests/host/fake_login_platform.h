@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "login/ClientInterface.h"
-#include "platform/LoginPlatform.h"
-#include "platform/Text.h"
+#include "platform/client/LoginPlatform.h"
+#include "platform/text/Text.h"
 
 inline std::string Utf8(std::wstring_view text) {
   std::string out;

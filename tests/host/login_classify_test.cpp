@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "login/ClientErrorKind.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace {
 

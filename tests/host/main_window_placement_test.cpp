@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/Placement.h"
+#include "platform/forms/Placement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // information viewer's): Windows' absolute forms and nothing else.
 #include <gtest/gtest.h>
 
-#include "platform/Path.h"
+#include "platform/files/Path.h"
 
 namespace {
 

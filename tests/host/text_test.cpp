@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 TEST(AnsiText, RoundTripsShiftJis) {
   const std::wstring title = L"東風荘－接続";

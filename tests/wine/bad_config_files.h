@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace bad_input {
 

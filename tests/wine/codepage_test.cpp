@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/Text.h"
-#include "platform/UI.h"
+#include "platform/text/Text.h"
+#include "platform/forms/UI.h"
 
 // Every exchange with the client and the settings files is Shift_JIS; a rig running under another code page
 // would test something else, so it says so loudly.

@@ -5,7 +5,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/dialogs_rig.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Both dialogs of this process pulled back onto the screen at their paint, the same rule as the main window's: a
 // dialog dragged past the right or bottom edge comes back at its next paint, one dragged past the left edge stays.
 #include "dialogs/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/dialogs_rig.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "platform/Handle_win32.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/standin_process.h"
 
 namespace dialogs_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/Dpi_win32.h"
+#include "platform/dpi/Dpi_win32.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/UI.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/UI.h"
 
 namespace {
 

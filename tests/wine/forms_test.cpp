@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/UI.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/UI.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "login_wine_rig.h"
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
 #include "standin_process.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "login_wine_rig.h"
-#include "platform/LoginPlatform.h"
-#include "platform/Text.h"
+#include "platform/client/LoginPlatform.h"
+#include "platform/text/Text.h"
 #include "standin_process.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // dialog, the About box from the pop-up menu, and the pop-up's connect entry after an abort.
 #include <gtest/gtest.h>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/startup_folder.h"

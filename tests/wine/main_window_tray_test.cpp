@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 

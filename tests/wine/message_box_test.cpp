@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/PrivateSecurity_win32.h"
+#include "platform/files/Files.h"
+#include "platform/files/PrivateSecurity_win32.h"
 #include "tests/wine/settings_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "login/ClientInterface.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/program_process.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "app/MainWindowMessages.h"
 #include "platform/Handle_win32.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/standin_process.h"
 #include "tests/wine/working_copies.h"
 

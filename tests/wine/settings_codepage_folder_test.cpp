@@ -3,8 +3,8 @@
 // the right one or none at all, and never writes anywhere else.
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/files/Files.h"
+#include "platform/text/Text.h"
 #include "settings/OldConfig.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/settings_records.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/OldConfig.h"
 #include "tests/settings_records.h"

@@ -1,6 +1,6 @@
 // The names of config.ini as users' files already hold them: every section and key, spelt here as the file spells
 // them, is read into its field. (The fresh file's layout is pinned by the store's own tests.)
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/settings_folder.h"
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "platform/AsciiCase.h"
-#include "platform/Text.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsKeys.h"
 #include "tests/settings_records.h"

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Handle_win32.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"

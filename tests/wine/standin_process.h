@@ -17,7 +17,7 @@
 
 #include "platform/Handle_win32.h"
 #include "platform/Program_win32.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace standin_test {
 

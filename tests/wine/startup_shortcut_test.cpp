@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
-#include "platform/StartupShortcut.h"
+#include "platform/shell/StartupShortcut.h"
 #include "tests/wine/startup_folder.h"
 
 namespace {

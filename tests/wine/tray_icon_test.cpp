@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/Handle.h"
-#include "platform/TrayIcon_win32.h"
+#include "platform/shell/TrayIcon_win32.h"
 
 namespace {
 

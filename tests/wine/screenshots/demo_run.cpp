@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/screenshots/screen_capture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The placement rules applied to the program's forms (Windows only).
-#include "platform/Placement.h"
-#include "platform/Forms.h"
+#include "platform/forms/Placement.h"
+#include "platform/forms/Forms.h"
 
 namespace platform {
 

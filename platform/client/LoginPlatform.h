@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 
 namespace platform {
 

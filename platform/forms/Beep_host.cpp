@@ -1,5 +1,5 @@
 // The host has no speaker to drive; it counts the beeps so that tests can see a refused key.
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 
 namespace platform {
 namespace {

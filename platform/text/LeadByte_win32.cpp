@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 bool IsLeadByte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)) != FALSE; }

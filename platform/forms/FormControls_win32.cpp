@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "platform/FormWindows_win32.h"
+#include "platform/forms/FormWindows_win32.h"
 #include "platform/Handle_win32.h"
 
 namespace platform {

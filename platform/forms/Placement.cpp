@@ -1,4 +1,4 @@
-#include "platform/Placement.h"
+#include "platform/forms/Placement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/StartupShortcut.h"
+#include "platform/shell/StartupShortcut.h"
 
 #include <windows.h>
 #include <objidl.h>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Handle_win32.h"
 #include "platform/SystemFunction_win32.h"
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/UI.h"
+#include "platform/forms/UI.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Dpi_win32.h"
+#include "platform/dpi/Dpi_win32.h"
 #include "platform/Handle_win32.h"
-#include "platform/Text.h"
-#include "platform/UI_win32.h"
+#include "platform/text/Text.h"
+#include "platform/forms/UI_win32.h"
 
 namespace platform {
 

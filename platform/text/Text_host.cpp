@@ -1,6 +1,6 @@
 // The host build stands in for a Japanese Windows: glibc's CP932 is Microsoft's Shift_JIS table
 // (0x817C is U+FF0D there, as on Windows).
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <iconv.h>
 

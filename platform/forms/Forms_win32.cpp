@@ -1,14 +1,14 @@
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "platform/Dpi_win32.h"
-#include "platform/FormWindows_win32.h"
+#include "platform/dpi/Dpi_win32.h"
+#include "platform/forms/FormWindows_win32.h"
 #include "platform/Handle_win32.h"
-#include "platform/UI_win32.h"
+#include "platform/forms/UI_win32.h"
 #include "res/resource.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/FormPlacement.h"
+#include "platform/forms/FormPlacement.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/PrivateSecurity_win32.h"
+#include "platform/files/PrivateSecurity_win32.h"
 
 #include <aclapi.h>
 

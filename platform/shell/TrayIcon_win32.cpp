@@ -1,11 +1,11 @@
-#include "platform/TrayIcon_win32.h"
+#include "platform/shell/TrayIcon_win32.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The host stands in for code page 932.
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 bool IsLeadByte(char byte) {

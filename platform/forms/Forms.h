@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Handle.h"
-#include "platform/Twips.h"
+#include "platform/forms/Twips.h"
 
 struct HDC__;
 struct HBRUSH__;

@@ -1,4 +1,4 @@
-#include "platform/Dpi_win32.h"
+#include "platform/dpi/Dpi_win32.h"
 
 #include "platform/Handle_win32.h"
 #include "platform/SystemFunction_win32.h"

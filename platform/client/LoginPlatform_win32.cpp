@@ -1,4 +1,4 @@
-#include "platform/LoginPlatform.h"
+#include "platform/client/LoginPlatform.h"
 
 #include <windows.h>
 
@@ -13,8 +13,8 @@
 #include "platform/Handle_win32.h"
 #include "platform/Program_win32.h"
 #include "platform/Secret.h"
-#include "platform/Text.h"
-#include "platform/UI.h"
+#include "platform/text/Text.h"
+#include "platform/forms/UI.h"
 
 namespace platform {
 

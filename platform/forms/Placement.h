@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Twips.h"
+#include "platform/forms/Twips.h"
 
 namespace platform {
 

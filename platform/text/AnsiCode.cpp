@@ -1,8 +1,8 @@
-#include "platform/AnsiCode.h"
+#include "platform/text/AnsiCode.h"
 
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 

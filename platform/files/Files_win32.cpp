@@ -1,5 +1,5 @@
 #define _CRT_RAND_S  // rand_s, the system's generator of secrets
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <stdlib.h>
 #include <wchar.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Handle_win32.h"
-#include "platform/PrivateSecurity_win32.h"
+#include "platform/files/PrivateSecurity_win32.h"
 
 namespace platform {
 
