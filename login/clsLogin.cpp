@@ -74,7 +74,8 @@ void clsLogin::Login() {
       if (step == Step::NewDialog) continue;
       if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
     }
-    if (run_.blnTakenOnStop && !closing_) SettleAfterStop();
+    // A stop leaves no attempt of its own running behind the user's back, nor a message it gave up unexplained.
+    if ((run_.blnTakenOnStop || (blnStop && run_.blnConnectPending)) && !closing_) SettleAfterStop();
     End();
   }
   password_.Wipe();
@@ -206,7 +207,7 @@ bool clsLogin::EndsOnLostSend(bool arrived) {
 // press within a send's grace after a stop leaves the attempt unknown, and the user is told. A close does not
 // wait.
 void clsLogin::SettleAfterStop() {
-  Raise(&LoginEvents::LoginWaiting);
+  if (run_.blnTakenOnStop) Raise(&LoginEvents::LoginWaiting);
   // False once a close or a quit request came: the run then ends at once.
   const auto wait = [this](double seconds) {
     if (!platform_.WaitProcessingEvents(seconds)) closing_ = true;

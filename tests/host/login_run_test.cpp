@@ -79,12 +79,13 @@ TEST(LoginRun, EndsAsTheSummarySays) {
        fatalBox(L"指定の会員は接続中です"),
        {"box.2 up", kFatalHead + "指定の会員は接続中です", "LoginAbort idle"}},
       {"unknown text", fatalBox(L"回線が切れました"), {"box.2 up", kFatalHead + "回線が切れました", "LoginAbort idle"}},
-      {"stop requested while pending",
+      {"stop requested while pending: the attempt is given up, not left running",
        [](LoginRig& rig) {
          rig.fake.AddClient();
          rig.fake.At(3.0, [&rig] { rig.engine->Interruption(); });
        },
-       {"dlg.1 up", "LoginAbort idle"}},
+       {"dlg.1 up", "focus dlg.2", "dlg.2 down", "dlg.2 up", "LoginAbort idle"}},
+
       {"connect dialog gone",
        [](LoginRig& rig) {
          rig.fake.AddClient();

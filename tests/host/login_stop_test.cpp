@@ -210,6 +210,30 @@ TEST(LoginStopAfterTaken, NextRunSendsNothingBehindASendStillWithTheClient) {
   }
 }
 
+// A plain stop while an attempt pends (nothing given up in the client) looks once too, without a wait to show: the
+// attempt is given up, so that the next 接続 never presses connect into it, or a sign-in the client has made
+// meanwhile is told.
+TEST(LoginStopWhilePending, GivesUpTheAttemptOrTellsTheSignIn) {
+  for (const bool signsIn : {false, true}) {
+    SCOPED_TRACE(signsIn ? "the client signs in at the stop" : "the attempt goes on");
+    LoginRig rig;
+    rig.fake.AddClient();
+    rig.fake.At(3.0, [&rig, signsIn] {
+      rig.engine->Interruption();
+      if (signsIn) rig.fake.Destroy(rig.fake.Find("dlg"));
+    });
+    rig.Run();
+    if (signsIn) {
+      EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|中断の前に東風荘が接続を始めていたため、接続されました。",
+                                           "LoginComplete idle"));
+      EXPECT_THAT(rig.ActionsOn("dlg.2"), IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(4), ElementsAre("focus dlg.2", "dlg.2 down", "dlg.2 up", "LoginAbort idle"));
+    }
+    EXPECT_THAT(rig.owner.events, ::testing::Not(::testing::Contains("LoginWaiting")));
+  }
+}
+
 // A press of connect whose button-down finds no window (the dialog has just gone) starts no attempt: the dialog's
 // going is no sign-in, and the run waits for the client's next dialog as after an error box.
 TEST(LoginPressIntoGoneDialog, IsNoSignInAndWaitsForTheNextDialog) {
