@@ -22,22 +22,12 @@
 #include "settings/AppSettings.h"
 #include "tests/wine/login_wine_rig.h"
 #include "tests/wine/standin_process.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
 
 using standin_test::StandinFolder;
 using standin_test::StandinProcess;
-
-double NowMs() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
 
 // The real platform, adding up the pauses the engine asks for and the time the client takes to handle what is
 // sent to it.

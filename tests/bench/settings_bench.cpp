@@ -10,19 +10,9 @@
 
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
-
-double NowMs() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
 
 AppSettingsRecord FiveAccounts(int round) {
   AppSettingsRecord r;

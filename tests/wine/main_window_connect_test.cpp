@@ -284,9 +284,12 @@ TEST_F(ConnectTest, TheAttemptCountStartsAgainAtEachRun) {
         },
         kWaitMs);
   };
+  size_t runs = 0;
   for (const wchar_t* count : {L"試行回数 2", L"試行回数 1"}) {
     Connect();
     ASSERT_TRUE(shown(count)) << platform::ToAnsi(count);
+    // 中断 once the attempt after the count pends: a stop presses nothing more, so each run takes its own lines.
+    ASSERT_TRUE(standin_->Folder().WaitForLog("answer pending", kWaitMs, ++runs));
     Click(Button(L"中断"));
     ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
   }
