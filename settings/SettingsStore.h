@@ -26,8 +26,6 @@ void KeepSettingsFileOut(std::wstring name);
 // The name of the file that kept this run out of "config.ini"; empty while none did. SetSettingsFolder clears it.
 std::wstring UnreadSettingsFile();
 
-// A settings file is read whole, up to this size; a longer one is not read at all.
-inline constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 // Whether the profile functions would read `bytes` in the ANSI code page; a file that opens with a byte-order
 // mark they read as Unicode, which the settings never are, and so it is not read as settings at all.
 bool HoldsAnsiSettings(std::string_view bytes);

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "settings/SettingsStore.h"
 
 namespace {
+
+// A settings file is read whole, up to this size; a longer one is not read at all.
+constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 std::wstring g_folder;
 std::wstring g_unread;

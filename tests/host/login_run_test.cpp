@@ -236,6 +236,18 @@ TEST(LoginRun, QuitRequestEndsTheRunAsAStop) {
   EXPECT_THAT(rig.fake.messages, IsEmpty());
 }
 
+// A new engine is idle with every property zero, empty or false, so that what the owner does not set is nothing.
+TEST(LoginRun, ANewEngineStartsIdleWithEmptyProperties) {
+  LoginRig rig;
+  const auto engine = std::make_shared<clsLogin>(rig.fake);
+  EXPECT_FALSE(engine->InProcess());
+  EXPECT_FALSE(engine->blnStop);
+  EXPECT_FALSE(engine->Timeout());
+  EXPECT_EQ(engine->TimeoutSecond(), 0);
+  EXPECT_EQ(engine->UserID(), L"");
+  EXPECT_EQ(engine->Password(), L"");
+}
+
 TEST(LoginRun, InterruptionWhileIdleIsForgotten) {
   LoginRig rig;
   rig.fake.AddClient();
