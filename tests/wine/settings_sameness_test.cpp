@@ -172,6 +172,9 @@ TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
   for (const bad_input::FileCase& c : bad_input::ConfigCases()) {
     if (c.config.kind == bad_input::Entry::File) files.emplace_back(c.name, c.config.bytes);
   }
+  // A lead byte and a ] inside a double-byte character where the file ends.
+  files.emplace_back("a lead byte at the end", "[Users]\r\nName1=a\x83");
+  files.emplace_back("a ] inside a character at the end", "[Users]\r\n[\x83\x5d");
   const size_t corpus = files.size() - 1;
   std::mt19937 random(20270102);
   for (int i = 0; i < 300; ++i) files.emplace_back("random-" + std::to_string(i), RandomFile(random));
