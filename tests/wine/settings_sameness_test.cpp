@@ -175,6 +175,8 @@ TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
   // A lead byte and a ] inside a double-byte character where the file ends.
   files.emplace_back("a lead byte at the end", "[Users]\r\nName1=a\x83");
   files.emplace_back("a ] inside a character at the end", "[Users]\r\n[\x83\x5d");
+  files.emplace_back("control characters around a value",
+                     "[Users]\r\nName1=\x09\x0b\x0c\x1a a\x1a\x0c\r\nName2=\x08\x0e a\x1b\x19\r\n");
   const size_t corpus = files.size() - 1;
   std::mt19937 random(20270102);
   for (int i = 0; i < 300; ++i) files.emplace_back("random-" + std::to_string(i), RandomFile(random));
