@@ -44,6 +44,7 @@ TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
        "[Users]\r\nName1=\x09\x0b\x0c\x1a a\x1a\x0c\r\n", "Users", "Name1", L"a"},
       {"BS, SO, ESC and 0x19 are not", "[Users]\r\nName1=\x08\x0e a\x1b\x19\r\n", "Users", "Name1",
        L"\x08\x0e a\x1b\x19"},
+      {"blanks alone where the file ends are an empty value", "[Users]\r\nName1=  ", "Users", "Name1", L""},
       {"LF alone ends a line", "[Users]\nName1=a\nID1=b", "Users", "ID1", L"b"},
       {"no final line end", "[Users]\r\nName1=a", "Users", "Name1", L"a"},
       {"a lone CR ends a line", "[Users]\nName1=a\rID1=b\n", "Users", "ID1", L"b"},
