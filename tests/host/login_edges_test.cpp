@@ -88,6 +88,18 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 
 // A client may take its time over any message (a network connect inside its click handler): each send is waited
 // for up to the send bound and the run goes on in order; only a send still unanswered then is lost.
+// A press of connect lost at the bound may still have been taken: a dialog that goes within the look after it is
+// a sign-in, not "東風荘が応答しません".
+TEST(LoginSlowClient, ALostPressWhoseDialogThenGoesIsASignIn) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 1e5, 13);
+  rig.fake.At(platform::kSendBoundSeconds + 1.5, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+  rig.Run();
+  EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(rig.fake.messages, IsEmpty());
+}
+
 TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
   const double bound = platform::kSendBoundSeconds;
   struct Case {
