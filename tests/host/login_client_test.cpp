@@ -141,7 +141,7 @@ TEST(LoginClientWindows, TextGoesOnlyIntoBoxesOfTheClientsProcess) {
     int box;
     double handedOverAt;  // 0: before the run
   };
-  // The client takes 1 s over the password box's selection (the eleventh message), from 0.2 s on.
+  // The client takes 1 s over the password box's selection, from 0.2 s on.
   const std::vector<Case> cases = {
       {"ID box of another process", client::kIdBox, 0.0},
       {"password box of another process", client::kPasswordBox, 0.0},
@@ -153,7 +153,7 @@ TEST(LoginClientWindows, TextGoesOnlyIntoBoxesOfTheClientsProcess) {
     const auto client = rig.fake.AddClient();
     const auto other = rig.fake.AddProcess(L"C:\\Tools\\spy.exe");
     const auto dialog = rig.fake.Find("dlg");
-    rig.fake.HangAtNextMessage(client, 1.0, 10);
+    rig.fake.HangAtNextMessage(client, 1.0, MessagesBefore("dlg.101 setsel"));
     rig.fake.At(c.handedOverAt, [&] { rig.fake.GiveControlTo(dialog, c.box, other); });
     rig.fake.At(3.0, [&] { rig.engine->Interruption(); });
     rig.Run();

@@ -93,7 +93,7 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 TEST(LoginSlowClient, ALostPressWhoseDialogThenGoesIsASignIn) {
   LoginRig rig;
   const auto client = rig.fake.AddClient();
-  rig.fake.HangAtNextMessage(client, 1e5, 13);
+  rig.fake.HangAtNextMessage(client, 1e5, MessagesBefore("dlg.1 up"));
   rig.fake.At(platform::kSendBoundSeconds + 1.5, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
   rig.Run();
   EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
@@ -104,24 +104,24 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
   const double bound = platform::kSendBoundSeconds;
   struct Case {
     const char* name;
-    int skipped;     // the client hangs at the message after this many: with server 1 the fill is 12 messages
-                     // (6 up, 2 down, 2 to each box), then the press of connect, down and up
+    int skipped;     // the client hangs at the message after this many of the fill
     double seconds;  // how long it hangs there
     bool answered;
     std::string told;     // when not answered: once the press went out, it may have reached the client
     bool before = false;  // the client is busy from just before that message: it never goes out
   };
+  const int connectDown = MessagesBefore("dlg.1 down"), connectUp = MessagesBefore("dlg.1 up");
   const std::vector<Case> cases = {
-      {"connect press answered after 10 s", 13, 10.0, true, ""},
-      {"connect press answered just within the bound", 13, bound - 0.1, true, ""},
-      {"fill stalled 8 s at the first VK_DOWN", 6, 8.0, true, ""},
-      {"fill stalled 8 s at the ID's text", 9, 8.0, true, ""},
-      {"client busy 8 s before the button-down of connect", 12, 8.0, true, "", true},
-      {"connect press unanswered just past the bound", 13, bound + 0.1, false, kNoAnswerAfterPress},
-      {"connect press hung for good", 13, 1e5, false, kNoAnswerAfterPress},
-      {"button-down of connect hung for good", 12, 1e5, false, kNoAnswerAfterPress},
-      {"client busy for good before the button-down of connect", 12, 1e5, false, kNoAnswer, true},
-      {"fill hung for good at the password's text", 11, 1e5, false, kNoAnswer},
+      {"connect press answered after 10 s", connectUp, 10.0, true, ""},
+      {"connect press answered just within the bound", connectUp, bound - 0.1, true, ""},
+      {"fill stalled 8 s at the first VK_DOWN", MessagesBefore("dlg.1026 keydown VK_DOWN"), 8.0, true, ""},
+      {"fill stalled 8 s at the ID's text", MessagesBefore("dlg.100 replacesel"), 8.0, true, ""},
+      {"client busy 8 s before the button-down of connect", connectDown, 8.0, true, "", true},
+      {"connect press unanswered just past the bound", connectUp, bound + 0.1, false, kNoAnswerAfterPress},
+      {"connect press hung for good", connectUp, 1e5, false, kNoAnswerAfterPress},
+      {"button-down of connect hung for good", connectDown, 1e5, false, kNoAnswerAfterPress},
+      {"client busy for good before the button-down of connect", connectDown, 1e5, false, kNoAnswer, true},
+      {"fill hung for good at the password's text", MessagesBefore("dlg.101 replacesel"), 1e5, false, kNoAnswer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +163,7 @@ TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
 TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
   LoginRig rig;
   const auto client = rig.fake.AddClient();
-  rig.fake.HangAtNextMessage(client, 1e5, 13);
+  rig.fake.HangAtNextMessage(client, 1e5, MessagesBefore("dlg.1 up"));
   rig.fake.At(5.0, [&] { rig.fake.EndProcess(client); });
   double told = -1.0;
   rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
@@ -179,10 +179,9 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
     int skipped;  // the messages of the fill before the lost one
     bool once;    // only that message is lost, the client answers the rest; else it hangs for good
   };
-  // With server 2 the fill is two key messages up per server but one, 2 down, 2 to the ID box, 2 to the password
-  // box, then the press: the first key, within the keys, the ID box, the password; the key down and up of VK_DOWN
-  // and the ID text with a client that answers again.
-  const int keyDown = 2 * (static_cast<int>(client::kServers.size()) - 1), idBox = keyDown + 2;
+  // The first key, within the keys, the ID box, the password; the key down and up of VK_DOWN and the ID text with
+  // a client that answers again.
+  const int keyDown = MessagesBefore("dlg.1026 keydown VK_DOWN"), idBox = MessagesBefore("dlg.100 ");
   for (const Case c : {Case{0, false}, Case{3, false}, Case{idBox, false}, Case{idBox + 3, false}, Case{keyDown, true},
                        Case{keyDown + 1, true}, Case{idBox + 1, true}}) {
     SCOPED_TRACE(c.skipped);

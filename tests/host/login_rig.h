@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,19 @@ inline std::vector<std::string> FillSequence(int lastHost, const std::string& id
   expected.insert(expected.end(), {"dlg.100 setsel 0 -1", "dlg.100 replacesel 0 " + id, "dlg.101 setsel 0 -1",
                                    "dlg.101 replacesel 0 " + password, "focus dlg.1", "dlg.1 down", "dlg.1 up"});
   return expected;
+}
+
+// How many messages of the fill for `lastHost` go to the client before the one whose trace entry begins with
+// `entry` (focus requests are no messages): the count a test hands the fake to make the client hang or lose the
+// message there, whatever the length of the server list.
+inline int MessagesBefore(std::string_view entry, int lastHost = 1) {
+  int count = 0;
+  for (const std::string& step : FillSequence(lastHost, "user01", "秘密pw")) {
+    if (step.starts_with(entry)) return count;
+    if (!step.starts_with("focus ")) ++count;
+  }
+  ADD_FAILURE() << entry << " is no message of the fill";
+  return -1;
 }
 
 class RecordingOwner final : public LoginEvents {

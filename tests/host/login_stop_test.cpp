@@ -25,8 +25,8 @@ std::vector<std::string> ReachedAfterStop(const LoginRig& rig) {
   return reached;
 }
 
-// With server 1 the fill is 12 messages (6 up, 2 down, 2 to each box), then connect's button-down and -up.
-constexpr int kPasswordText = 11, kConnectUp = 13;
+// The messages before the password's text and before connect's button-up, counted in the rig's fill.
+const int kPasswordText = MessagesBefore("dlg.101 replacesel"), kConnectUp = MessagesBefore("dlg.1 up");
 
 TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
   enum class Client { Pending, SignsIn, ClosesItsDialogSlowly };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/ClientInterface.h"
 #include "login_wine_rig.h"
 #include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
@@ -156,13 +157,15 @@ TEST_P(LoginEngine, SlowClientIsWaitedForAndSignsIn) {
     const char* scenario;
     const char* slow;  // the stand-in's line for the wait
   };
+  // Up from any entry to the first, so the first step down is key-down number kServers.size().
   std::vector<std::string> fill;
-  for (int i = 0; i < 3; ++i) fill.insert(fill.end(), {"key 1026 down VK_UP", "key 1026 up VK_UP"});
+  for (size_t i = 0; i + 1 < client::kServers.size(); ++i)
+    fill.insert(fill.end(), {"key 1026 down VK_UP", "key 1026 up VK_UP"});
   for (int i = 0; i < 2; ++i) fill.insert(fill.end(), {"key 1026 down VK_DOWN", "key 1026 up VK_DOWN"});
   fill.insert(fill.end(), {"setsel 100 0 -1", "replacesel 100 0 user01", "setsel 101 0 -1", "replacesel 101 0 秘密pw",
                            "button 1 down", "button 1 up"});
-  for (const Case& c : {Case{"press slow 6 success\n", "slow over"},
-                        Case{"stall keydown 1026 8 4\npress success\n", "stall keydown 1026 8"}}) {
+  const std::string firstDown = "stall keydown 1026 8 " + std::to_string(client::kServers.size()) + "\npress success\n";
+  for (const Case& c : {Case{"press slow 6 success\n", "slow over"}, Case{firstDown.c_str(), "stall keydown 1026 8"}}) {
     SCOPED_TRACE(c.scenario);
     owner.events.clear();
     engine->Password(L"秘密pw");  // each run wipes its copy when it ends
