@@ -16,8 +16,7 @@ enum class SettingsValue {
 
 struct SettingsKey {
   std::string_view section;
-  std::string_view key;    // for the account keys the word that the account number follows
-  std::string_view field;  // the field's name in AppSettings
+  std::string_view key;  // for the account keys the word that the account number follows
   SettingsValue type;
   std::int32_t fallback;  // a missing Number key, or a missing Flag key as 0 (false) or 1 (true)
   std::int32_t AppSettingsRecord::*number = nullptr;
@@ -30,13 +29,13 @@ struct SettingsKey {
 // In the order a save writes them, which gives a new file its layout; the account keys go account by account
 // (Name1, ID1, PassWord1, Name2, ...).
 inline constexpr SettingsKey kSettingsKeys[] = {
-    {"TimeOut", "TimeOutSec", "TimeOutSec", SettingsValue::Number, kTimeOutSecDefault, &AppSettingsRecord::TimeOutSec},
-    {"TimeOut", "TimeOutFlag", "TimeOutFlag", SettingsValue::Flag, 0, nullptr, &AppSettingsRecord::TimeOutFlag},
-    {"LastConnect", "Host", "LastHost", SettingsValue::Number, 0, &AppSettingsRecord::LastHost},
-    {"LastConnect", "User", "LastUser", SettingsValue::Number, 0, &AppSettingsRecord::LastUser},
-    {"Users", "Name", "AccountName", SettingsValue::Text, 0, nullptr, nullptr, &AppSettingsRecord::AccountName},
-    {"Users", "ID", "AccountID", SettingsValue::Text, 0, nullptr, nullptr, &AppSettingsRecord::AccountID},
-    {"Users", "PassWord", "AccountPass", SettingsValue::Password, 0, nullptr, nullptr, &AppSettingsRecord::AccountPass},
-    {"WindowPosition", "X", "WindowX", SettingsValue::Number, 0, &AppSettingsRecord::WindowX},
-    {"WindowPosition", "Y", "WindowY", SettingsValue::Number, 0, &AppSettingsRecord::WindowY},
+    {"TimeOut", "TimeOutSec", SettingsValue::Number, kTimeOutSecDefault, &AppSettingsRecord::TimeOutSec},
+    {"TimeOut", "TimeOutFlag", SettingsValue::Flag, 0, nullptr, &AppSettingsRecord::TimeOutFlag},
+    {"LastConnect", "Host", SettingsValue::Number, 0, &AppSettingsRecord::LastHost},
+    {"LastConnect", "User", SettingsValue::Number, 0, &AppSettingsRecord::LastUser},
+    {"Users", "Name", SettingsValue::Text, 0, nullptr, nullptr, &AppSettingsRecord::AccountName},
+    {"Users", "ID", SettingsValue::Text, 0, nullptr, nullptr, &AppSettingsRecord::AccountID},
+    {"Users", "PassWord", SettingsValue::Password, 0, nullptr, nullptr, &AppSettingsRecord::AccountPass},
+    {"WindowPosition", "X", SettingsValue::Number, 0, &AppSettingsRecord::WindowX},
+    {"WindowPosition", "Y", SettingsValue::Number, 0, &AppSettingsRecord::WindowY},
 };

@@ -25,7 +25,7 @@ TEST(SettingsKeys, TheTestRecordFillsAndThePrinterShowsEveryField) {
   ReadSettings("", defaults);
   const AppSettingsRecord sample = SampleRecord();
   for (const SettingsKey& key : kSettingsKeys) {
-    SCOPED_TRACE(std::string(key.field));
+    SCOPED_TRACE(std::string(key.section) + " " + std::string(key.key));
     const AppSettingsRecord one = WithField(defaults, sample, key);
     if (key.PerAccount()) {
       for (int n = 1; n <= kAccountCount; ++n) EXPECT_NE((one.*key.texts)[n], (defaults.*key.texts)[n]) << n;
@@ -41,7 +41,7 @@ TEST(SettingsKeys, TheGuideListsEveryKeyInItsSection) {
   ASSERT_TRUE(in);
   const std::string guide(std::istreambuf_iterator<char>(in), {});
   for (const SettingsKey& key : kSettingsKeys) {
-    SCOPED_TRACE(std::string(key.field));
+    SCOPED_TRACE(std::string(key.section) + " " + std::string(key.key));
     const size_t line = guide.find("    [" + std::string(key.section) + "]");
     ASSERT_NE(line, std::string::npos);
     const std::string text = guide.substr(line, guide.find('\n', line) - line);

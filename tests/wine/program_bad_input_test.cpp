@@ -12,7 +12,9 @@
 #include "app/MainWindowRules.h"
 #include "login/ClientInterface.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "tests/settings_records.h"
 #include "tests/wine/bad_config_files.h"
 #include "tests/wine/program_process.h"
 
@@ -121,37 +123,42 @@ std::string CloseByCancel(const ProgramProcess& program, HWND main, std::vector<
       2 * kWaitMs);
   return Ended(program.WaitForExit(0), "at close");
 }
-// The settings the profile functions read back from "config.ini" are the program's: every key there, every
-// number a decimal within its range.
+// The settings the profile functions read back from "config.ini" are the program's: every key of the table there
+// (a password only when there is one), every number a decimal within its range, every flag True or False.
 std::string ConfigProblem(const ProgramFolder& folder) {
   if (!std::filesystem::is_regular_file(folder.FilePath(L"config.ini"))) return "invalid: no config.ini";
   const std::wregex number(L"-?[0-9]+");
-  struct Key {
-    const char* section;
-    const char* name;
-    int low, high;
+  // The choices of the lists are indexes into them; every other number may be any 32-bit value.
+  const auto range = [](const SettingsKey& key) {
+    if (key.number == &AppSettingsRecord::LastHost)
+      return std::pair(0LL, static_cast<long long>(client::kServers.size()) - 1);
+    if (key.number == &AppSettingsRecord::LastUser) return std::pair(0LL, static_cast<long long>(kAccountCount) - 1);
+    return std::pair(static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX));
   };
-  for (const Key& k : {Key{"TimeOut", "TimeOutSec", INT32_MIN, INT32_MAX},
-                       {"LastConnect", "Host", 0, static_cast<int>(client::kServers.size()) - 1},
-                       {"LastConnect", "User", 0, kAccountCount - 1},
-                       {"WindowPosition", "X", INT32_MIN, INT32_MAX},
-                       {"WindowPosition", "Y", INT32_MIN, INT32_MAX}}) {
-    const std::wstring value = folder.Setting(k.section, k.name);
-    if (!std::regex_match(value, number) || value.size() > 11) {
-      return "invalid: " + std::string(k.name) + "=" + Ansi(value);
+  std::string problem;
+  ForEachSavedKey([&](const SettingsKey& key, int account) {
+    if (!problem.empty()) return;
+    const std::string name = KeyName(key, account);
+    const std::wstring value = folder.Setting(std::string(key.section).c_str(), name.c_str());
+    switch (key.type) {
+      case SettingsValue::Number:
+        if (!std::regex_match(value, number) || value.size() > 11) {
+          problem = "invalid: " + name + "=" + Ansi(value);
+        } else if (const long long n = std::stoll(value); n < range(key).first || n > range(key).second) {
+          problem = "invalid: " + name + " out of range";
+        }
+        break;
+      case SettingsValue::Flag:
+        if (value != L"True" && value != L"False") problem = "invalid: " + name + "=" + Ansi(value);
+        break;
+      case SettingsValue::Text:
+        if (value == L"<missing>") problem = "invalid: no " + name;
+        break;
+      case SettingsValue::Password:
+        break;
     }
-    const long long n = std::stoll(value);
-    if (n < k.low || n > k.high) return "invalid: " + std::string(k.name) + " out of range";
-  }
-  const std::wstring flag = folder.Setting("TimeOut", "TimeOutFlag");
-  if (flag != L"True" && flag != L"False") return "invalid: TimeOutFlag=" + Ansi(flag);
-  for (int n = 1; n <= 5; ++n) {
-    for (const char* word : {"Name", "ID"}) {
-      const std::string name = word + std::to_string(n);
-      if (folder.Setting("Users", name.c_str()) == L"<missing>") return "invalid: no " + name;
-    }
-  }
-  return "";
+  });
+  return problem;
 }
 
 // The file without its window position: a window saved at 0,0 or off the screen starts elsewhere next time.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Text.h"
@@ -15,10 +16,6 @@
 #include "tests/wine/settings_folder.h"
 
 namespace {
-
-std::string KeyName(const SettingsKey& key, int number) {
-  return std::string(key.key) + (key.PerAccount() ? std::to_string(number) : "");
-}
 
 // The record as the settings were read before: one profile call for each key.
 AppSettingsRecord ProfileRead(const std::string& file) {
@@ -57,50 +54,41 @@ AppSettingsRecord ProfileRead(const std::string& file) {
 
 // The record written as the settings were written before: one profile call for each key, in the save's order.
 void ProfileWrite(const std::string& file, const AppSettingsRecord& r) {
-  const auto write = [&](const SettingsKey& key, int n) {
-    std::optional<std::string> value;
-    switch (key.type) {
-      case SettingsValue::Number:
-        value = std::to_string(r.*key.number);
-        break;
-      case SettingsValue::Flag:
-        value = r.*key.flag ? "True" : "False";
-        break;
-      case SettingsValue::Text:
-        value = platform::ToAnsi((r.*key.texts)[n]);
-        break;
-      case SettingsValue::Password:
-        if (const std::optional<std::wstring> scrambled = EncodePassword((r.*key.texts)[n])) {
-          value = platform::ToAnsi(*scrambled);
-        }
-        break;
-    }
-    WritePrivateProfileStringA(std::string(key.section).c_str(), KeyName(key, n).c_str(),
+  ForEachSavedKey([&](const SettingsKey& key, int account) {
+    const std::optional<std::string> value = SavedValue(r, key, account);
+    WritePrivateProfileStringA(std::string(key.section).c_str(), KeyName(key, account).c_str(),
                                value ? value->c_str() : nullptr, file.c_str());
+  });
+}
+
+// The table's sections and key names as a file spells them, in other ASCII cases and with blanks inside the
+// brackets, and names the table does not have.
+std::vector<std::string> SpelledNames(bool sections) {
+  std::vector<std::string> names = sections ? std::vector<std::string>{"Extra", "\x83\x5d\x95\x5c"}
+                                            : std::vector<std::string>{"Note", "; comment", "k"};
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   };
-  bool accountsWritten = false;
-  for (const SettingsKey& key : kSettingsKeys) {
-    if (!key.PerAccount()) {
-      write(key, 0);
-    } else if (!accountsWritten) {
-      accountsWritten = true;
-      for (int n = 1; n <= kAccountCount; ++n) {
-        for (const SettingsKey& accountKey : kSettingsKeys) {
-          if (accountKey.PerAccount()) write(accountKey, n);
-        }
-      }
+  const auto cased = [](std::string name, bool upper) {
+    for (char& c : name) {
+      if (c >= (upper ? 'a' : 'A') && c <= (upper ? 'z' : 'Z')) c = static_cast<char>(c ^ 0x20);
     }
+    return name;
+  };
+  int account = 0;
+  for (const SettingsKey& key : kSettingsKeys) {
+    const std::string name = sections ? std::string(key.section) : KeyName(key, account++ % kAccountCount + 1);
+    add(name);
+    add(cased(name, false));
+    add(cased(sections ? name : KeyName(key, account % kAccountCount + 1), true));
+    if (sections) add(" " + name + " ");
   }
+  return names;
 }
 
 // Pieces of lines that the profile functions read in different ways.
 std::string RandomFile(std::mt19937& random) {
-  static const char* const sections[] = {"TimeOut", "timeout", "LastConnect",     "LASTCONNECT",
-                                         "Users",   "users",   "WindowPosition",  "Extra",
-                                         " Users ", "Users",   "\x83\x5d\x95\x5c"};
-  static const char* const keys[] = {"TimeOutSec", "timeoutsec", "TimeOutFlag", "Host",      "User",      "Name1",
-                                     "NAME2",      "ID1",        "id3",         "PassWord1", "password4", "X",
-                                     "Y",          "Note",       "; comment",   "k"};
+  static const std::vector<std::string> sections = SpelledNames(true), keys = SpelledNames(false);
   static const char* const values[] = {"",
                                        "0",
                                        "-5",
@@ -130,7 +118,7 @@ std::string RandomFile(std::mt19937& random) {
   static const char* const ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
   std::string file;
   const int lines = std::uniform_int_distribution<int>(0, 24)(random);
-  const auto pick = [&](const auto& pool) {
+  const auto pick = [&](const auto& pool) -> decltype(auto) {
     return pool[std::uniform_int_distribution<size_t>(0, std::size(pool) - 1)(random)];
   };
   const char* end = pick(ends);
@@ -149,14 +137,14 @@ std::string RandomFile(std::mt19937& random) {
         file += pick(keys);
         break;
       case 4:
-        file += std::string(pick(keys)) + " = " + pick(values) + "  ";
+        file += pick(keys) + " = " + pick(values) + "  ";
         break;
       case 5:
-        file += std::string(pick(keys)) + "=" +
+        file += pick(keys) + "=" +
                 std::string(std::uniform_int_distribution<size_t>(250, 300)(random), "a\x82"[i % 2]) + "\xa0";
         break;
       default:
-        file += std::string(pick(keys)) + "=" + pick(values);
+        file += pick(keys) + "=" + pick(values);
         break;
     }
     file += std::uniform_int_distribution<int>(0, 7)(random) == 0 ? pick(ends) : end;
