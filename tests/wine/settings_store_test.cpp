@@ -134,7 +134,10 @@ TEST_F(SettingsStore, AFreshFileHoldsTheKeysInTheirOrderAndNoKeyForAnEmptyPasswo
   std::vector<std::string> expected;
   std::string_view section;
   ForEachSavedKey([&](const SettingsKey& key, int account) {
-    if (key.section != section) expected.push_back("[" + std::string(section = key.section) + "]");
+    if (key.section != section) {
+      section = key.section;
+      expected.push_back(std::string("[").append(section).append("]"));
+    }
     if (const auto value = SavedValue(AppSettings, key, account))
       expected.push_back(KeyName(key, account) + "=" + *value);
   });
