@@ -50,7 +50,7 @@ TEST(LoginRun, ServerListEndsOnTheChosenServer) {
 }
 
 // Every way a run can end, with what the user sees and the closing event.
-TEST(LoginRun, EndsAsTheSummarySays) {
+TEST(LoginRun, EachEndShowsItsMessageAndClosingEvent) {
   struct Case {
     const char* name;
     std::function<void(LoginRig&)> setUp;
