@@ -4,6 +4,7 @@
 // The everyday suite tries the cases marked quick; MIRUNOA_BAD_INPUT=full (scripts/robustness) tries all.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -163,11 +164,17 @@ std::string ConfigProblem(const ProgramFolder& folder) {
 
 // The file without its window position: a window saved at 0,0 or off the screen starts elsewhere next time.
 Bytes WithoutPosition(const Bytes& text) {
+  const auto position = [](const Bytes& line) {
+    return std::any_of(std::begin(kSettingsKeys), std::end(kSettingsKeys), [&line](const SettingsKey& key) {
+      return (key.number == &AppSettingsRecord::WindowX || key.number == &AppSettingsRecord::WindowY) &&
+             line.starts_with(std::string(key.key) + "=");
+    });
+  };
   Bytes out;
   for (size_t at = 0; at < text.size();) {
     const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
     const Bytes line = text.substr(at, end - at);
-    if (!line.starts_with("X=") && !line.starts_with("Y=")) out += line;
+    if (!position(line)) out += line;
     at = end;
   }
   return out;
