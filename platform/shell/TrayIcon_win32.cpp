@@ -10,7 +10,15 @@
 namespace platform {
 
 TrayIcon::TrayIcon(HWND window, unsigned id, unsigned callbackMessage, std::wstring_view tip)
-    : window_(window), id_(id), callbackMessage_(callbackMessage), tip_(ToAnsi(tip)) {}
+    : TrayIcon(window, id, callbackMessage, tip, ChangeWindowMessageFilterEx) {}
+
+// A filter that cannot be changed costs an elevated program its icon after a shell restart, nothing more.
+TrayIcon::TrayIcon(HWND window, unsigned id, unsigned callbackMessage, std::wstring_view tip, WindowMessageFilter allow)
+    : window_(window), id_(id), callbackMessage_(callbackMessage), tip_(ToAnsi(tip)) {
+  for (const unsigned message : {TaskbarCreatedMessage(), callbackMessage}) {
+    allow(window, message, MSGFLT_ALLOW, nullptr);
+  }
+}
 
 unsigned TrayIcon::TaskbarCreatedMessage() {
   static const unsigned message = RegisterWindowMessageW(L"TaskbarCreated");

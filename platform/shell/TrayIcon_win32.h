@@ -9,14 +9,22 @@
 
 struct HWND__;
 struct HICON__;
+struct tagCHANGEFILTERSTRUCT;
 
 namespace platform {
+
+// The system's ChangeWindowMessageFilterEx, or a stand-in that records its calls.
+using WindowMessageFilter = int(__stdcall*)(HWND__* window, unsigned message, unsigned long action,
+                                            tagCHANGEFILTERSTRUCT* status);
 
 class TrayIcon {
  public:
   // Icon `id` of `window`, whose mouse events arrive as `callbackMessage` (the mouse message in the low word of
-  // lParam), with the tip `tip`.
+  // lParam), with the tip `tip`. Both messages the shell sends the window, "TaskbarCreated" and
+  // `callbackMessage`, are let through `allow` to it: a shell runs at medium integrity, and the window of an
+  // elevated program receives no message above WM_USER from there otherwise.
   TrayIcon(HWND__* window, unsigned id, unsigned callbackMessage, std::wstring_view tip);
+  TrayIcon(HWND__* window, unsigned id, unsigned callbackMessage, std::wstring_view tip, WindowMessageFilter allow);
   ~TrayIcon() { Remove(); }
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;

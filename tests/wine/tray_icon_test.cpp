@@ -1,9 +1,13 @@
 // The notification-area icon's owner against the real shell: an icon whose add the shell refuses comes when the
 // shell announces itself, a removed one never comes back, and it is removed once. The shell refuses an add
 // for an icon it already holds: a test holds one of the same window and id to make the owner's add fail.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
+
+#include <tuple>
+#include <vector>
 
 #include "platform/Handle.h"
 #include "platform/shell/TrayIcon_win32.h"
@@ -87,6 +91,31 @@ TEST_F(TrayIconTest, AShellThatComesUpGetsTheIconUnlessItWasNeverAddedOrRemoved)
     if (c.before == Before::NotAdded) {
       EXPECT_TRUE(icon.Add(Image())) << "the add is still to come";
     }
+  }
+}
+
+// Wine has no UIPI, so what an elevated program lets through is shown by the calls of the message filter: the
+// shell's two messages, allowed to the icon's window alone (not to the whole process), before the first add.
+// A filter that refuses leaves the icon as it is.
+using FilterCall = std::tuple<HWND, UINT, DWORD>;
+std::vector<FilterCall> filterCalls;
+BOOL filterAnswer;
+BOOL WINAPI RecordFilter(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT) {
+  filterCalls.emplace_back(window, message, action);
+  return filterAnswer;
+}
+
+TEST_F(TrayIconTest, LetsTheShellsMessagesThroughToItsWindowWhetherOrNotTheFilterChanges) {
+  for (const BOOL answer : {TRUE, FALSE}) {
+    SCOPED_TRACE(answer ? "filter changed" : "filter refused");
+    filterCalls.clear();
+    filterAnswer = answer;
+    platform::TrayIcon icon(window_.get(), kId, kCallback, L"ミルノア", RecordFilter);
+    EXPECT_THAT(filterCalls, testing::UnorderedElementsAre(
+                                 FilterCall{window_.get(), RegisterWindowMessageW(L"TaskbarCreated"), MSGFLT_ALLOW},
+                                 FilterCall{window_.get(), kCallback, MSGFLT_ALLOW}));
+    EXPECT_TRUE(icon.Add(Image()));
+    EXPECT_EQ(filterCalls.size(), 2u) << "allowed once, at the icon's making";
   }
 }
 
