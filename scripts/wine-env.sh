@@ -35,13 +35,15 @@ mirunoa_start_display() {
     xvfb "$out" "${MIRUNOA_SCREEN:-1280x1024x24}" >/dev/null 2>&1 </dev/null &
   n=""
   for _ in $(seq 100); do
-    n=$(tr -dc 0-9 2>/dev/null <"$out/display")
+    n=$(cat "$out/display" 2>/dev/null || true)
+    n=${n//[^0-9]/}
     [ -n "$n" ] && break
     sleep 0.05
   done
-  pid=$(cat "$out/pid" 2>/dev/null)
+  pid=$(cat "$out/pid" 2>/dev/null || true)
   rm -rf "$out"
   if [ -z "$n" ]; then
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     echo "wine-env: Xvfb did not start" >&2
     return 1
   fi
