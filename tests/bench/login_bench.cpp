@@ -22,6 +22,7 @@
 #include "settings/AppSettings.h"
 #include "tests/wine/login_wine_rig.h"
 #include "tests/wine/standin_process.h"
+#include "tests/wine/uninstall_entry.h"
 #include "tests/bench/bench_clock.h"
 
 namespace {
@@ -296,7 +297,7 @@ int main() {
   }
   {
     const StandinFolder folder("start delayed 1000\npress success\n");
-    const login_test::UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+    const auto entry = standin_test::UninstallEntry::In32BitView(folder.Path() + L"\\Setup.exe");
     const RunFigure run = TimedRun(platform, window, &starting);
     std::printf("start from the uninstall entry: %.0f ms (%s)\n", run.elapsedMs, run.events.back().c_str());
   }

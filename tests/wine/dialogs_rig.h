@@ -89,11 +89,32 @@ inline bool Focus(HWND control) {
   return WaitForFocus(control);
 }
 
-// Characters as the keyboard (WM_CHAR) or the input method (WM_IME_CHAR) hands them to the box, one by one.
+// Waits until the box's thread has handled every message posted to it so far: one posted after them changes
+// the box's typing limit, the one change it makes that can be read back, and the limit is put back after.
+inline bool WaitForPosted(HWND box) {
+  const auto limit = [box] {
+    DWORD_PTR value = 0;
+    SendMessageTimeoutW(box, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, standin_test::kSendMs, &value);
+    return value;
+  };
+  const DWORD_PTR old = limit();
+  PostMessageW(box, EM_SETLIMITTEXT, old + 1, 0);
+  const bool handled = WaitUntil([&] { return limit() == old + 1; }, kWaitMs);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(box, EM_SETLIMITTEXT, old, 0, SMTO_ABORTIFHUNG, standin_test::kSendMs, &ignored);
+  return handled;
+}
+
+// Characters as the keyboard (WM_CHAR) or the input method (WM_IME_CHAR) hands them to the box, one by one. The
+// input method's reach the box as the WM_CHAR that the system posts for each: they are handled before Type
+// returns, so that what a test sends next comes after them, as for a person.
 inline void Type(HWND box, std::wstring_view characters, UINT message = WM_CHAR) {
   for (const wchar_t c : characters) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(box, message, c, 1, SMTO_ABORTIFHUNG, standin_test::kSendMs, &ignored);
+  }
+  if (message == WM_IME_CHAR && !characters.empty()) {
+    EXPECT_TRUE(WaitForPosted(box)) << "the box took no posted message";
   }
 }
 

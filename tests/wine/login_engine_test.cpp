@@ -8,15 +8,16 @@
 #include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
 #include "standin_process.h"
+#include "uninstall_entry.h"
 
 namespace {
 
 using login_test::MessageBoxWatcher;
 using login_test::RecordingOwner;
 using login_test::ThreadTimer;
-using login_test::UninstallEntry;
 using standin_test::StandinFolder;
 using standin_test::StandinProcess;
+using standin_test::UninstallEntry;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -93,7 +94,7 @@ TEST_P(LoginEngine, StartsTheClientFromItsUninstallEntryRetriesWhenFullAndSignsI
   // The client's connect dialog comes 1.5 s after its start; the uninstall command is quoted, as installers write.
   const StandinFolder folder("start delayed 1500\npress error 満員で接続できません\npress success\n");
   ASSERT_TRUE(folder.Ok());
-  const UninstallEntry entry(KEY_WOW64_32KEY, L"\"" + folder.Path() + L"\\Setup.exe\" /uninstall");
+  const auto entry = UninstallEntry::In32BitView(L"\"" + folder.Path() + L"\\Setup.exe\" /uninstall");
   ASSERT_TRUE(entry.Ok());
 
   engine->Login();
@@ -257,7 +258,7 @@ TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   ASSERT_TRUE(lookAlike && lookAlike->ConnectDialog() && lookAlike->ErrorBox());
   const StandinFolder folder("press success\n");
   ASSERT_TRUE(folder.Ok());
-  const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+  const auto entry = UninstallEntry::In32BitView(folder.Path() + L"\\Setup.exe");
   ASSERT_TRUE(entry.Ok());
 
   engine->Login();
@@ -381,7 +382,7 @@ TEST_P(LoginEngine, DialogHiddenOnItsWayOutIsASignInNotARetry) {
 TEST_P(LoginEngine, StartedClientThatIsMinimizedIsFilledAndSignsIn) {
   const StandinFolder folder("minimize 0\npress success\n");
   ASSERT_TRUE(folder.Ok());
-  const UninstallEntry entry(KEY_WOW64_32KEY, folder.Path() + L"\\Setup.exe");
+  const auto entry = UninstallEntry::In32BitView(folder.Path() + L"\\Setup.exe");
   ASSERT_TRUE(entry.Ok());
   const ULONGLONG started = GetTickCount64();
 

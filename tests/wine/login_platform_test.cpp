@@ -7,6 +7,7 @@
 #include "platform/client/LoginPlatform.h"
 #include "platform/text/Text.h"
 #include "standin_process.h"
+#include "uninstall_entry.h"
 
 #include <atomic>
 #include <functional>
@@ -14,11 +15,11 @@
 
 namespace {
 
-using login_test::UninstallEntry;
 using platform::Delivery;
 using platform::WindowHandle;
 using standin_test::kWaitMs;
 using standin_test::StandinProcess;
+using standin_test::UninstallEntry;
 using standin_test::WaitUntil;
 
 // Run once against each build of the stand-in: every window and process query and every send below also goes
@@ -279,7 +280,7 @@ TEST_P(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
 
 std::optional<std::string> ReadUninstallString() {
   const std::optional<platform::RegistryData> data = platform::SystemLoginPlatform().QueryRegistryValue(
-      platform::RegistryRoot::LocalMachine, login_test::kUninstallKey, L"UninstallString");
+      platform::RegistryRoot::LocalMachine, standin_test::kUninstallKey, L"UninstallString");
   if (!data) return std::nullopt;
   EXPECT_EQ(data->type, static_cast<std::uint32_t>(REG_SZ));
   const std::string bytes(data->bytes.begin(), data->bytes.end());
@@ -287,17 +288,23 @@ std::optional<std::string> ReadUninstallString() {
 }
 
 TEST_P(LoginPlatform, RegistryIsReadFromThe32BitViewFirstThenThe64BitView) {
-  {
-    const UninstallEntry wide(KEY_WOW64_64KEY, L"C:\\64\\Setup.exe");
-    ASSERT_TRUE(wide.Ok());
-    {
-      const UninstallEntry narrow(KEY_WOW64_32KEY, L"D:\\東風荘\\Setup.exe");
-      ASSERT_TRUE(narrow.Ok());
-      EXPECT_EQ(ReadUninstallString(), platform::ToAnsi(L"D:\\東風荘\\Setup.exe")) << "ANSI, from the 32-bit view";
-    }
-    EXPECT_EQ(ReadUninstallString(), "C:\\64\\Setup.exe");
+  const std::wstring narrow = L"D:\\東風荘\\Setup.exe", wide = L"C:\\64\\Setup.exe";
+  const UninstallEntry::Data none;
+  const struct {
+    UninstallEntry::Data view32, view64;
+    std::optional<std::string> read;
+  } cases[] = {
+      {none, none, std::nullopt},
+      {none, UninstallEntry::Utf16Bytes(wide), platform::ToAnsi(wide)},
+      {UninstallEntry::Utf16Bytes(narrow), none, platform::ToAnsi(narrow)},
+      {UninstallEntry::Utf16Bytes(narrow), UninstallEntry::Utf16Bytes(wide), platform::ToAnsi(narrow)},
+  };
+  for (const auto& c : cases) {
+    const UninstallEntry entry(REG_SZ, c.view32, c.view64);
+    ASSERT_TRUE(entry.Ok());
+    EXPECT_EQ(ReadUninstallString(), c.read)
+        << "in the 32-bit view: " << c.view32.has_value() << ", in the 64-bit view: " << c.view64.has_value();
   }
-  EXPECT_EQ(ReadUninstallString(), std::nullopt);
 }
 
 }  // namespace

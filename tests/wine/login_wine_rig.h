@@ -1,6 +1,6 @@
 #pragma once
 // What the Windows tests of the sign-in engine share: an owner that records the engine's events, a watcher that
-// reads and closes the engine's own message boxes, the client's uninstall entry for a test, and thread timers
+// reads and closes the engine's own message boxes, and thread timers
 // that act while the engine's run processes events.
 #include <windows.h>
 
@@ -16,8 +16,6 @@
 #include "platform/Handle_win32.h"
 
 namespace login_test {
-
-inline constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
 
 class RecordingOwner final : public LoginEvents {
  public:
@@ -84,27 +82,6 @@ class MessageBoxWatcher {
   std::mutex mutex_;
   std::vector<std::wstring> seen_;
   std::thread thread_;
-};
-
-// The client's uninstall entry in one registry view while it lives.
-class UninstallEntry {
- public:
-  UninstallEntry(REGSAM view, const std::wstring& uninstallString) : view_(view) {
-    platform::UniqueKey key;
-    ok_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, key.put(),
-                          nullptr) == ERROR_SUCCESS &&
-          RegSetValueExW(key.get(), L"UninstallString", 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(uninstallString.c_str()),
-                         static_cast<DWORD>((uninstallString.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  }
-  ~UninstallEntry() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, view_, 0); }
-  UninstallEntry(const UninstallEntry&) = delete;
-  UninstallEntry& operator=(const UninstallEntry&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  REGSAM view_;
-  bool ok_ = false;
 };
 
 // Runs `action` on this thread `ms` after it is made, when the thread handles its events (inside a run).

@@ -121,31 +121,25 @@ TEST_F(ConnectTest, ASignInStartsTheInstalledClientWhenNoneIsRunning) {
 }
 
 // The uninstall entry as a 32-bit installer writes it: the 32-bit reg.exe names the key as every program does,
-// and the system puts it in the 32-bit view (WOW6432Node) alone. Removed when it goes.
+// and the system puts it in the 32-bit view (WOW6432Node) alone. Both views hold no other entry meanwhile, and
+// what they held before comes back when it goes.
 class InstallerEntry {
  public:
   explicit InstallerEntry(const std::wstring& uninstallString) {
-    std::wstring command = LR"("C:\windows\syswow64\reg.exe" add "HKLM\)" + std::wstring(kKey) +
+    std::wstring command = LR"("C:\windows\syswow64\reg.exe" add "HKLM\)" + std::wstring(standin_test::kUninstallKey) +
                            LR"(" /v UninstallString /d ")" + uninstallString + LR"(" /f)";
     const auto reg = standin_test::StartProcessInTestJob(L"", command, L"C:\\");
     DWORD code = 1;
     ok_ = reg && WaitForSingleObject(reg->process.get(), kWaitMs) == WAIT_OBJECT_0 &&
           GetExitCodeProcess(reg->process.get(), &code) && code == 0;
   }
-  ~InstallerEntry() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0); }
   InstallerEntry(const InstallerEntry&) = delete;
   InstallerEntry& operator=(const InstallerEntry&) = delete;
 
-  bool Ok() const { return ok_; }
-  // Whether the view holds the value (other tests leave the key behind, empty).
-  static bool InView(REGSAM view) {
-    platform::UniqueKey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE | view, key.put()) == ERROR_SUCCESS &&
-           RegQueryValueExW(key.get(), L"UninstallString", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-  }
+  bool Ok() const { return cleared_.Ok() && ok_; }
 
  private:
-  static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
+  const UninstallEntry cleared_{REG_SZ, std::nullopt};
   bool ok_ = false;
 };
 
@@ -157,8 +151,8 @@ TEST_F(ConnectTest, ASignInStartsA32BitClientRegisteredOnlyInThe32BitView) {
   ASSERT_TRUE(client.Ok());
   const InstallerEntry entry(client.Path() + L"\\Setup.exe");
   ASSERT_TRUE(entry.Ok());
-  ASSERT_TRUE(InstallerEntry::InView(KEY_WOW64_32KEY));
-  ASSERT_FALSE(InstallerEntry::InView(KEY_WOW64_64KEY));
+  ASSERT_TRUE(UninstallEntry::InView(KEY_WOW64_32KEY));
+  ASSERT_FALSE(UninstallEntry::InView(KEY_WOW64_64KEY));
   ASSERT_NO_FATAL_FAILURE(Start(Config(L"demo02", L"pass02")));
   Connect();
   EXPECT_EQ(program_->WaitForExit(), 0u);

@@ -20,6 +20,7 @@
 #include "platform/Handle_win32.h"
 #include "platform/text/Text.h"
 #include "tests/wine/standin_process.h"
+#include "tests/wine/uninstall_entry.h"
 #include "tests/wine/working_copies.h"
 
 namespace program_test {
@@ -413,54 +414,6 @@ class ProgramTest : public testing::Test {
   HWND main_ = nullptr;
 };
 
-// The client's uninstall entry for the test's life, in both registry views (the program reads the 32-bit view
-// first, where a 32-bit installer writes), the previous values restored after.
-class UninstallEntry {
- public:
-  // The entry of a client installed in `folder`.
-  explicit UninstallEntry(const std::wstring& folder) : UninstallEntry(REG_SZ, Utf16Bytes(folder + L"\\Setup.exe")) {}
-  // A value of any type and content, as a broken installer may leave it; nullopt: no value at all.
-  UninstallEntry(DWORD type, const std::optional<std::vector<BYTE>>& data) {
-    for (int i = 0; i < 2; ++i) {
-      View& view = views_[i];
-      RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | kViews[i], nullptr,
-                      view.key.put(), nullptr);
-      DWORD size = 0;
-      if (RegQueryValueExW(view.key.get(), kValue, nullptr, &view.oldType, nullptr, &size) == ERROR_SUCCESS) {
-        view.old.emplace(size);
-        RegQueryValueExW(view.key.get(), kValue, nullptr, &view.oldType, view.old->data(), &size);
-      }
-      Set(view, type, data);
-    }
-  }
-  ~UninstallEntry() {
-    for (View& view : views_) Set(view, view.oldType, view.old);
-  }
-  UninstallEntry(const UninstallEntry&) = delete;
-  UninstallEntry& operator=(const UninstallEntry&) = delete;
-
-  static std::vector<BYTE> Utf16Bytes(const std::wstring& text) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
-    return {bytes, bytes + (text.size() + 1) * sizeof(wchar_t)};
-  }
-
- private:
-  static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MjTonpu";
-  static constexpr wchar_t kValue[] = L"UninstallString";
-  static constexpr REGSAM kViews[2] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
-  struct View {
-    platform::UniqueKey key;
-    DWORD oldType = REG_NONE;
-    std::optional<std::vector<BYTE>> old;
-  };
-  static void Set(const View& view, DWORD type, const std::optional<std::vector<BYTE>>& data) {
-    if (!data) {
-      RegDeleteValueW(view.key.get(), kValue);
-      return;
-    }
-    RegSetValueExW(view.key.get(), kValue, 0, type, data->data(), static_cast<DWORD>(data->size()));
-  }
-  View views_[2];
-};
+using standin_test::UninstallEntry;
 
 }  // namespace program_test
