@@ -263,6 +263,9 @@ void frmMain::LoginAbort() {
   mnuConnect.Caption(kIdleCaption);
   cmdStart.Enabled(true);
   mnuConnect.Enabled(true);
+  // A stop that waited disabled 中断 and so handed the focus, and with it the default look, to ｷｬﾝｾﾙ: the next
+  // Enter, meant to connect again, would close the program.
+  cmdStart.SetFocus();
 }
 
 // The stop is asked already; until the client has answered, neither a second stop nor a new run has a meaning.
