@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/MainWindowRules.h"
 #include "login/clsLogin.h"
 #include "platform/forms/Forms.h"
 #include "platform/shell/TrayIcon_win32.h"
@@ -43,7 +44,9 @@ class frmMain final : public platform::Form, private LoginEvents {
   void LoginAgain() override;
   void LoginAbort() override;
   void LoginWaiting() override;
+  void LoginWaitsFor(LoginWait wait) override;
 
+  void ShowWaiting(const StatusText& waiting);
   void AddTrayIcon();
   void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);

@@ -22,8 +22,6 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
-// The status line while a stopped run waits for the client to answer a message it had taken.
-constexpr std::wstring_view kWaitingForClient = L"応答待機中...";
 
 // The program's shortcut in the Startup folder, named as the program.
 std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
@@ -65,7 +63,7 @@ platform::FormLayout frmMain::Layout() {
               {cboUser, L"", {240, 840, 2055, 300}, 0, &Frame1},
               {cmdOption, L"ﾕｰｻﾞｰ情報管理", {240, 1320, 2055, 375}, 0, &Frame1},
               {lblCount, L"", {120, 2160, 120, 240}, kHidden | kBorder | kAutoSize},
-              {lblStatus, L"", {1680, 2160, 1095, 255}, kHidden},
+              {lblStatus, L"", {1680, 2160, kStatusWidth, 255}, kHidden},
               {cmdStart, kIdleCaption, {120, 2520, 1215, 375}, kDefault},
               {cmdExit, L"ｷｬﾝｾﾙ", {1440, 2520, 1215, 375}},
           },
@@ -177,7 +175,7 @@ void frmMain::mnuConnect_Click() {
   cmdStart.Caption(L"中断");
   mnuConnect.Caption(L"中断(&A)");
   EnableRunSettings(false);
-  lblStatus.Visible(false);
+  ShowWaiting({});
   AppSettings.LastHost = cboHost.ListIndex();
   AttemptCount = 0;
   mLogin->Timeout(AppSettings.TimeOutFlag);
@@ -247,12 +245,12 @@ void frmMain::LoginAgain() {
 void frmMain::LoginTimeout() {}
 
 void frmMain::LoginComplete() {
-  lblStatus.Visible(false);
+  ShowWaiting({});
   Unload();
 }
 
 void frmMain::LoginAbort() {
-  lblStatus.Visible(false);
+  ShowWaiting({});
   if (blnExitPending) {
     Unload();
     return;
@@ -270,10 +268,19 @@ void frmMain::LoginAbort() {
 
 // The stop is asked already; until the client has answered, neither a second stop nor a new run has a meaning.
 void frmMain::LoginWaiting() {
-  lblStatus.Caption(kWaitingForClient);
-  lblStatus.Visible(true);
+  ShowWaiting(kWaitingForClient);
   cmdStart.Enabled(false);
   mnuConnect.Enabled(false);
+}
+
+void frmMain::LoginWaitsFor(LoginWait wait) { ShowWaiting(WaitingFor(wait)); }
+
+// The status line and the icon's tip say what the run waits for; an empty text hides the line and leaves the
+// program's name alone in the tip.
+void frmMain::ShowWaiting(const StatusText& waiting) {
+  lblStatus.Caption(waiting.status);
+  lblStatus.Visible(!waiting.status.empty());
+  if (TrayIconData) TrayIconData->Tip(TrayTip(kApplicationTitle, waiting));
 }
 
 // The controls that choose what a run uses (server, account, the user dialog) are off while it goes on.
@@ -326,8 +333,7 @@ void frmMain::Form_Unload(bool& cancel) {
   mLogin->StopForClose();
   blnExitPending = true;
   cancel = true;
-  lblStatus.Visible(true);
-  lblStatus.Caption(L"終了待機中...");
+  ShowWaiting(kWaitingForRunEnd);
   EnableRunSettings(false);
   cmdStart.Enabled(false);
   cmdExit.Enabled(false);

@@ -302,6 +302,10 @@ void clsLogin::Raise(void (LoginEvents::*event)()) {
   if (owner_) (owner_->*event)();
 }
 
+void clsLogin::RaiseWait(LoginWait wait) {
+  if (owner_) owner_->LoginWaitsFor(wait);
+}
+
 void clsLogin::ShowError(std::wstring_view message) {
   platform_.ShowMessage(message, kApplicationTitle, platform::MessageIcon::Error, platform::MessageScope::Program);
 }
