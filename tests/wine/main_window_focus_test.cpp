@@ -51,7 +51,9 @@ TEST_F(IdleFocusTest, AfterEveryEndEnterConnectsAgain) {
     TypeEnter();
     ASSERT_TRUE(standin->WaitForLog(c.runningOnce));
     if (c.end == End::Stop) {
-      ASSERT_TRUE(TakeKeyboard());  // as above
+      // Under Wine the client's button takes the activation when it gets the press; on Windows the program the
+      // user works in keeps it. The user is back in the program either way.
+      ASSERT_TRUE(TakeKeyboard());
       ASSERT_EQ(Focus(), Button(L"中断")) << "the press of 接続 left the focus on its button";
       TypeEnter();
     } else {
@@ -61,9 +63,7 @@ TEST_F(IdleFocusTest, AfterEveryEndEnterConnectsAgain) {
       TypeEnter();  // closes the message
     }
     ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
-    // Under Wine the engine's focus request to the client's button deactivates the program (Windows refuses a
-    // focus request for another program's window and leaves the focus alone); the user comes back to it.
-    ASSERT_TRUE(TakeKeyboard());
+    ASSERT_TRUE(TakeKeyboard());  // the activation is back with the window (a closed message box hands it back)
     const HWND connect = Button(L"接続");
     EXPECT_EQ(Focus(), connect);
     LRESULT defaultId = 0;
