@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/MainWindowRules.h"
@@ -90,4 +91,5 @@ class frmMain final : public platform::Form, private LoginEvents {
   bool blnCloseAfterStartUp = false;               // a close request came while the start-up was still running
   bool blnSessionEnded = false;  // saved for the end of the session: no second save while Windows ends us
   bool blnNotSavedTold = false;  // the user knows that this run's settings cannot be saved
+  std::wstring trayTip_;         // the icon's next tip, while its message is on its way
 };

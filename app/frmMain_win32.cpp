@@ -278,9 +278,13 @@ void frmMain::LoginWaitsFor(LoginWait wait) { ShowWaiting(WaitingFor(wait)); }
 // The status line and the icon's tip say what the run waits for; an empty text hides the line and leaves the
 // program's name alone in the tip.
 void frmMain::ShowWaiting(const StatusText& waiting) {
-  lblStatus.Caption(waiting.status);
+  // A hidden line keeps its text: the control draws itself at each new one.
+  if (!waiting.status.empty()) lblStatus.Caption(waiting.status);
   lblStatus.Visible(!waiting.status.empty());
-  if (TrayIconData) TrayIconData->Tip(TrayTip(kApplicationTitle, waiting));
+  // The shell takes some milliseconds over a tip (Wine 4 ms), which inside a pass would hold up the engine.
+  const bool posted = !trayTip_.empty();
+  trayTip_ = TrayTip(kApplicationTitle, waiting);
+  if (!posted) PostMessageW(Handle(), kTrayTipMessage, 0, 0);
 }
 
 // The controls that choose what a run uses (server, account, the user dialog) are off while it goes on.
@@ -380,6 +384,11 @@ std::optional<std::intptr_t> frmMain::Form_Message(unsigned message, std::uintpt
     // Painted first: starting the client can keep the engine from the window's events for seconds.
     UpdateWindow(Handle());
     mnuConnect_Click();
+    return 0;
+  }
+  if (message == kTrayTipMessage) {
+    if (TrayIconData) TrayIconData->Tip(trayTip_);
+    trayTip_.clear();
     return 0;
   }
   if (message == kTrayIconMessage) {
