@@ -135,7 +135,7 @@ bool clsLogin::PressConnect(platform::WindowHandle dialog) {
   const bool pressed = Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
     if (message == client::kButtonDown) run_.blnConnectPending = run_.blnPressed = true;
   });
-  if (run_.blnConnectPending && !blnStop) RaiseWait(LoginWait::Answer);
+  if (run_.blnConnectPending) RaiseWait(LoginWait::Answer);
   return pressed;
 }
 

@@ -302,8 +302,9 @@ void clsLogin::Raise(void (LoginEvents::*event)()) {
   if (owner_) (owner_->*event)();
 }
 
+// Once a stop is asked the window tells the stop's own wait, or the close's; the run tells no more of its own.
 void clsLogin::RaiseWait(LoginWait wait) {
-  if (owner_) owner_->LoginWaitsFor(wait);
+  if (owner_ && !blnStop) owner_->LoginWaitsFor(wait);
 }
 
 void clsLogin::ShowError(std::wstring_view message) {

@@ -289,7 +289,7 @@ void ProgramSignIns(int count) {
     }
     const double start = NowMs();
     program_test::Click(connect);
-    while (IsWindow(dialog) && NowMs() - start < 5000) Sleep(0);
+    while (IsWindow(dialog) && NowMs() - start < 5000) Sleep(1);
     const double gone = NowMs();
     if (program->WaitForExit() != 0) {
       std::printf("the program did not end after the sign-in\n");

@@ -54,6 +54,13 @@ TEST(LoginWaits, EachWaitIsToldAsItBegins) {
          };
        },
        {}},
+      {"a stop while the started client starts up",
+       [](LoginRig& rig) {
+         rig.fake.SetUninstallString(L"C:\\MJ\\Setup.exe");
+         rig.fake.readyAfter = 5.0;
+         rig.fake.At(1.0, [&rig] { rig.engine->Interruption(); });
+       },
+       {{kStart, "start C:\\MJ\\mj.exe", 0.0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
