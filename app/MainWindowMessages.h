@@ -9,3 +9,5 @@ inline constexpr unsigned kTrayIconId = 1;
 inline constexpr unsigned kTrayIconMessage = 0x8000 + 1;  // WM_APP + 1
 // Posted by the start-up for /connect: it arrives once the window is shown and the icon added.
 inline constexpr unsigned kConnectAtStartMessage = 0x8000 + 2;  // WM_APP + 2
+// Posted when the icon's tip is to change: the shell takes it while the engine pauses, not inside a pass.
+inline constexpr unsigned kTrayTipMessage = 0x8000 + 3;  // WM_APP + 3

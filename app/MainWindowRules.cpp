@@ -15,6 +15,22 @@ std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view 
          L" を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。";
 }
 
+StatusText WaitingFor(LoginWait wait) {
+  switch (wait) {
+    case LoginWait::ClientStart:
+      return {L"起動待機中...", L"東風荘の起動を待っています"};
+    case LoginWait::ConnectDialog:
+      return {L"画面待機中...", L"東風荘の接続画面を待っています"};
+    case LoginWait::Answer:
+      break;
+  }
+  return {L"接続中...", L"東風荘の接続の結果を待っています"};
+}
+
+std::wstring TrayTip(std::wstring_view name, const StatusText& waiting) {
+  return waiting.tip.empty() ? std::wstring(name) : std::wstring(name) + L" - " + std::wstring(waiting.tip);
+}
+
 KeyCommand KeyUpCommand(int keyCode, bool shift, bool ctrl, bool alt) {
   if (!ctrl || shift || alt) return KeyCommand::None;
   if (keyCode == 'C') return KeyCommand::Connect;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "login/LoginWait.h"
+
 // Row `number` (1 to 5) of the account list: "3: name", or "3: ＊未登録" for an empty name.
 std::wstring AccountRowText(int number, std::wstring_view name);
 
@@ -18,6 +20,20 @@ std::wstring SettingsNotSavedMessage(std::wstring_view folder);
 // the defaults and saves nothing over it.
 std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file);
 inline constexpr unsigned kUnsavedNoticeMs = 30000;
+
+// The status line (lblStatus, kStatusWidth twips wide, which each text fits at every DPI) and what the icon's tip
+// adds after the program's name, while a run waits: for the client (LoginWait), for the client's answer to a
+// message a stop gave up, or for the run to end before the program closes (the icon is gone by then).
+inline constexpr int kStatusWidth = 1095;
+struct StatusText {
+  std::wstring_view status;
+  std::wstring_view tip;
+};
+inline constexpr StatusText kWaitingForClient{L"応答待機中...", L"中断した操作への東風荘の応答を待っています"};
+inline constexpr StatusText kWaitingForRunEnd{L"終了待機中...", L""};
+StatusText WaitingFor(LoginWait wait);
+// The icon's tip: the program's name, and what the run waits for when it waits.
+std::wstring TrayTip(std::wstring_view name, const StatusText& waiting);
 
 enum class KeyCommand { None, Connect, UserDialog };
 // A released key with exactly Ctrl held: C connects or aborts, O opens the user dialog.

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/CommandLine.h"
+#include "app/MainWindowRules.h"
 #include "login/clsLogin.h"
 #include "platform/forms/Forms.h"
 #include "platform/shell/TrayIcon_win32.h"
@@ -43,7 +45,9 @@ class frmMain final : public platform::Form, private LoginEvents {
   void LoginAgain() override;
   void LoginAbort() override;
   void LoginWaiting() override;
+  void LoginWaitsFor(LoginWait wait) override;
 
+  void ShowWaiting(const StatusText& waiting);
   void AddTrayIcon();
   void RefreshTrayIcon();
   void TrayIcon_Callback(unsigned mouseMessage);
@@ -87,4 +91,5 @@ class frmMain final : public platform::Form, private LoginEvents {
   bool blnCloseAfterStartUp = false;               // a close request came while the start-up was still running
   bool blnSessionEnded = false;  // saved for the end of the session: no second save while Windows ends us
   bool blnNotSavedTold = false;  // the user knows that this run's settings cannot be saved
+  std::wstring trayTip_;         // the icon's next tip, while its message is on its way
 };

@@ -22,8 +22,6 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
-// The status line while a stopped run waits for the client to answer a message it had taken.
-constexpr std::wstring_view kWaitingForClient = L"応答待機中...";
 
 // The program's shortcut in the Startup folder, named as the program.
 std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
@@ -65,7 +63,7 @@ platform::FormLayout frmMain::Layout() {
               {cboUser, L"", {240, 840, 2055, 300}, 0, &Frame1},
               {cmdOption, L"ﾕｰｻﾞｰ情報管理", {240, 1320, 2055, 375}, 0, &Frame1},
               {lblCount, L"", {120, 2160, 120, 240}, kHidden | kBorder | kAutoSize},
-              {lblStatus, L"", {1680, 2160, 1095, 255}, kHidden},
+              {lblStatus, L"", {1680, 2160, kStatusWidth, 255}, kHidden},
               {cmdStart, kIdleCaption, {120, 2520, 1215, 375}, kDefault},
               {cmdExit, L"ｷｬﾝｾﾙ", {1440, 2520, 1215, 375}},
           },
@@ -177,7 +175,7 @@ void frmMain::mnuConnect_Click() {
   cmdStart.Caption(L"中断");
   mnuConnect.Caption(L"中断(&A)");
   EnableRunSettings(false);
-  lblStatus.Visible(false);
+  ShowWaiting({});
   AppSettings.LastHost = cboHost.ListIndex();
   AttemptCount = 0;
   mLogin->Timeout(AppSettings.TimeOutFlag);
@@ -247,12 +245,12 @@ void frmMain::LoginAgain() {
 void frmMain::LoginTimeout() {}
 
 void frmMain::LoginComplete() {
-  lblStatus.Visible(false);
+  ShowWaiting({});
   Unload();
 }
 
 void frmMain::LoginAbort() {
-  lblStatus.Visible(false);
+  ShowWaiting({});
   if (blnExitPending) {
     Unload();
     return;
@@ -263,14 +261,30 @@ void frmMain::LoginAbort() {
   mnuConnect.Caption(kIdleCaption);
   cmdStart.Enabled(true);
   mnuConnect.Enabled(true);
+  // A stop that waited disabled 中断 and so handed the focus, and with it the default look, to ｷｬﾝｾﾙ: the next
+  // Enter, meant to connect again, would close the program.
+  cmdStart.SetFocus();
 }
 
 // The stop is asked already; until the client has answered, neither a second stop nor a new run has a meaning.
 void frmMain::LoginWaiting() {
-  lblStatus.Caption(kWaitingForClient);
-  lblStatus.Visible(true);
+  ShowWaiting(kWaitingForClient);
   cmdStart.Enabled(false);
   mnuConnect.Enabled(false);
+}
+
+void frmMain::LoginWaitsFor(LoginWait wait) { ShowWaiting(WaitingFor(wait)); }
+
+// The status line and the icon's tip say what the run waits for; an empty text hides the line and leaves the
+// program's name alone in the tip.
+void frmMain::ShowWaiting(const StatusText& waiting) {
+  // A hidden line keeps its text: the control draws itself at each new one.
+  if (!waiting.status.empty()) lblStatus.Caption(waiting.status);
+  lblStatus.Visible(!waiting.status.empty());
+  // The shell takes some milliseconds over a tip (Wine 4 ms), which inside a pass would hold up the engine.
+  const bool posted = !trayTip_.empty();
+  trayTip_ = TrayTip(kApplicationTitle, waiting);
+  if (!posted) PostMessageW(Handle(), kTrayTipMessage, 0, 0);
 }
 
 // The controls that choose what a run uses (server, account, the user dialog) are off while it goes on.
@@ -323,8 +337,7 @@ void frmMain::Form_Unload(bool& cancel) {
   mLogin->StopForClose();
   blnExitPending = true;
   cancel = true;
-  lblStatus.Visible(true);
-  lblStatus.Caption(L"終了待機中...");
+  ShowWaiting(kWaitingForRunEnd);
   EnableRunSettings(false);
   cmdStart.Enabled(false);
   cmdExit.Enabled(false);
@@ -371,6 +384,11 @@ std::optional<std::intptr_t> frmMain::Form_Message(unsigned message, std::uintpt
     // Painted first: starting the client can keep the engine from the window's events for seconds.
     UpdateWindow(Handle());
     mnuConnect_Click();
+    return 0;
+  }
+  if (message == kTrayTipMessage) {
+    if (TrayIconData) TrayIconData->Tip(trayTip_);
+    trayTip_.clear();
     return 0;
   }
   if (message == kTrayIconMessage) {

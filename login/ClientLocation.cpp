@@ -95,6 +95,7 @@ RegistryValue clsLogin::ReadRegistryValue(platform::RegistryRoot RootKey, std::w
 bool clsLogin::StartClient() {
   const std::unique_ptr<platform::StartedProgram> program = platform_.StartProgram(ProgramFile(AppSettings.ClientPath));
   if (!program) return false;
+  RaiseWait(LoginWait::ClientStart);
   WaitFor(pace::kClientReadySeconds, [&program] { return program->InputIdle(); });
   return true;
 }

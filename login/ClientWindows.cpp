@@ -89,6 +89,7 @@ bool clsLogin::ConnectDialogReady(platform::WindowHandle dialog) {
 }
 
 std::optional<platform::TopWindow> clsLogin::WaitForConnectDialog() {
+  RaiseWait(LoginWait::ConnectDialog);
   std::optional<platform::TopWindow> dialog;
   const bool ready = WaitFor(pace::kConnectDialogSeconds, [this, &dialog] {
     dialog = FindClientWindow({}, client::kConnectTitle);
@@ -100,6 +101,7 @@ std::optional<platform::TopWindow> clsLogin::WaitForConnectDialog() {
 // A dialog of the run's client to fill, waited for as at the start; None when the client has gone (no dialog and
 // no main window), a stop ended the wait, or none came within the bound (the run then says so).
 platform::WindowHandle clsLogin::WaitForRunDialog() {
+  RaiseWait(LoginWait::ConnectDialog);
   platform::WindowHandle dialog = platform::WindowHandle::None;
   const bool found = WaitFor(pace::kConnectDialogSeconds, [this, &dialog] {
     dialog = FindConnectDialog();
@@ -130,9 +132,11 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
 // Pending once the button-down went out: delivered, or taken by a client that then did not answer. A press that
 // found no window starts nothing, and the dialog's going is waited out as after an error box.
 bool clsLogin::PressConnect(platform::WindowHandle dialog) {
-  return Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
+  const bool pressed = Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
     if (message == client::kButtonDown) run_.blnConnectPending = run_.blnPressed = true;
   });
+  if (run_.blnConnectPending) RaiseWait(LoginWait::Answer);
+  return pressed;
 }
 
 bool clsLogin::TypeInto(platform::WindowHandle dialog, int id, const std::wstring& text) {

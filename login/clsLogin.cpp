@@ -302,6 +302,11 @@ void clsLogin::Raise(void (LoginEvents::*event)()) {
   if (owner_) (owner_->*event)();
 }
 
+// Once a stop is asked the window tells the stop's own wait, or the close's; the run tells no more of its own.
+void clsLogin::RaiseWait(LoginWait wait) {
+  if (owner_ && !blnStop) owner_->LoginWaitsFor(wait);
+}
+
 void clsLogin::ShowError(std::wstring_view message) {
   platform_.ShowMessage(message, kApplicationTitle, platform::MessageIcon::Error, platform::MessageScope::Program);
 }

@@ -10,6 +10,7 @@
 
 #include "login/ClientErrorKind.h"
 #include "login/ClientPath.h"
+#include "login/LoginWait.h"
 #include "platform/client/LoginPlatform.h"
 #include "platform/Secret.h"
 
@@ -22,6 +23,8 @@ class LoginEvents {  // the owner (frmMain) implements this
   // A stop gave up a message that the client had taken: the run ends once the client has answered it (within
   // the send bound), and nothing new may start before.
   virtual void LoginWaiting() = 0;
+  // The run begins to wait for `wait`; it waits for that until it tells the next or ends.
+  virtual void LoginWaitsFor(LoginWait wait) = 0;
 
  protected:
   ~LoginEvents() = default;
@@ -101,6 +104,7 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
   void End();
   void Refuse(std::wstring_view message);
   void Raise(void (LoginEvents::*event)());
+  void RaiseWait(LoginWait wait);
   void ShowError(std::wstring_view message);
   void Pause(double seconds);
   bool WaitFor(double seconds, const std::function<bool()>& done);

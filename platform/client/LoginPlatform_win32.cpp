@@ -320,7 +320,12 @@ class Win32LoginPlatform final : public LoginPlatform {
 
   // SetFocus(NULL) would take the focus from the program's own window.
   void RequestFocus(WindowHandle window) override {
-    if (window != WindowHandle::None) SetFocus(ToHwnd(window));
+    // Windows refuses the focus for a window of another thread's input; Wine instead takes the activation from
+    // this program, at the cost of a round of activation messages in the middle of the fill.
+    const HWND hwnd = ToHwnd(window);
+    if (window != WindowHandle::None && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+      SetFocus(hwnd);
+    }
   }
 
   ProcessId WindowProcess(WindowHandle window) override {

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/text/Text.h"
 
@@ -35,7 +36,9 @@ bool TrayIcon::Notify(unsigned long command) const {
   data.hIcon = image_;
   // The tip, its NUL, and blanks in the rest of the field.
   std::fill(std::begin(data.szTip), std::end(data.szTip), ' ');
-  const size_t length = std::min(tip_.size(), sizeof data.szTip - 1);
+  // The record of the first shell's size holds the tip's first 64 bytes.
+  static_assert(NOTIFYICONDATAA_V1_SIZE == offsetof(NOTIFYICONDATAA, szTip) + kTipBytes + 1);
+  const size_t length = std::min(tip_.size(), kTipBytes);
   tip_.copy(data.szTip, length);
   data.szTip[length] = '\0';
   return Shell_NotifyIconA(command, &data) != FALSE;
@@ -51,6 +54,13 @@ bool TrayIcon::Add(HICON image) {
 void TrayIcon::Modify(HICON image) {
   if (state_ == State::Removed || image == image_) return;
   image_ = image;
+  if (state_ == State::Shown) Notify(NIM_MODIFY);
+}
+
+void TrayIcon::Tip(std::wstring_view tip) {
+  std::string ansi = ToAnsi(tip);
+  if (state_ == State::Removed || ansi == tip_) return;
+  tip_ = std::move(ansi);
   if (state_ == State::Shown) Notify(NIM_MODIFY);
 }
 

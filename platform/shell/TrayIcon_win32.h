@@ -4,6 +4,7 @@
 // sign-in), and removed at most once, at the latest when the owner goes. The shell's record is built afresh for
 // each call from the same values, so the removal names the icon that was added (Windows only; the header needs
 // no windows.h).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ class TrayIcon {
   bool Add(HICON__* image);
   // Shows `image` from now on: at once when the icon is there, otherwise when it is added.
   void Modify(HICON__* image);
+  // The same for the tip, which the shell cuts at kTipBytes bytes of the ANSI code page.
+  void Tip(std::wstring_view tip);
+  static constexpr size_t kTipBytes = 63;
   // The message a shell broadcasts when it has come up.
   static unsigned TaskbarCreatedMessage();
   // A shell has come up without the icon: it is added again with `image`, unless it was never added or has been

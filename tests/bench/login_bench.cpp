@@ -9,6 +9,8 @@
 //       Interruption, as the abort button's does) to LoginAbort
 //   (e) a client whose handler of the connect press takes 10 s and then signs in: the run against the pauses and
 //       the 10 s, and the longest gap between posted probes while the send waits
+//   (g) the program itself, mirunoa.exe, as the user meets it: a click on 接続 to the client's dialog gone, and
+//       from there to the program's process ended (the next pass, the close: the save, the icon, the windows)
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include "login/clsLogin.h"
 #include "settings/AppSettings.h"
 #include "tests/wine/login_wine_rig.h"
+#include "settings/PasswordScrambler.h"
+#include "tests/wine/program_process.h"
 #include "tests/wine/standin_process.h"
 #include "tests/wine/uninstall_entry.h"
 #include "tests/bench/bench_clock.h"
@@ -268,6 +272,43 @@ void SlowClient(PacedPlatform& platform, HWND window, const char* name, const ch
   if (clickAfterMs > 0) client->Folder().WaitForLog("hang over", 10000);
 }
 
+// (g): `count` sign-ins of the program, each in a fresh folder beside a fresh client that signs in at once.
+void ProgramSignIns(int count) {
+  std::vector<double> toGone, toEnd, total;
+  for (int i = 0; i < count; ++i) {
+    const auto client = StandinProcess::Start("answer-delay 0\npress success\n");
+    const HWND dialog = client ? client->ConnectDialog() : nullptr;
+    program_test::ProgramFolder folder;
+    folder.Write(L"config.ini", L"[LastConnect]\nHost=1\nUser=0\n[Users]\nID1=user01\nPassWord1=" +
+                                    EncodePassword(L"secret").value() + L"\n");
+    const auto program = program_test::ProgramProcess::Start(folder);
+    const HWND main = program ? program->MainWindow() : nullptr;
+    const HWND connect = main ? program_test::Control(main, L"Button", L"接続") : nullptr;
+    if (!dialog || !client->WaitForIdle() || !connect) {
+      std::printf("the program or the stand-in client did not start\n");
+      return;
+    }
+    const double start = NowMs();
+    program_test::Click(connect);
+    while (IsWindow(dialog) && NowMs() - start < 5000) Sleep(1);
+    const double gone = NowMs();
+    if (program->WaitForExit() != 0) {
+      std::printf("the program did not end after the sign-in\n");
+      return;
+    }
+    const double end = NowMs();
+    toGone.push_back(gone - start);
+    toEnd.push_back(end - gone);
+    total.push_back(end - start);
+  }
+  const double paused = 2 * pace::kPassSeconds * 1000;
+  std::printf(
+      "(g) the program, click on 接続 to its process ended: %d runs; fixed pauses %.0f ms; took median %.1f ms "
+      "(%.3f x the pauses), max %.1f ms; click to the dialog gone median %.1f ms, from there to the end %.1f ms\n",
+      count, paused, Median(total), Median(total) / paused, *std::max_element(total.begin(), total.end()),
+      Median(toGone), Median(toEnd));
+}
+
 HWND MakeWindow() {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = BenchWindowProc;
@@ -289,6 +330,7 @@ int main() {
               pace::kPassSeconds * 1000, pace::kBeforeErrorReadSeconds * 1000, pace::kBeforeGiveUpSeconds * 1000);
 
   Report("(a) sign-in at once", Runs(platform, window, "answer-delay 0\npress success\n", 10, nullptr));
+  ProgramSignIns(10);
   Report("(b) one retry",
          Runs(platform, window, "answer-delay 0\npress error 満員で接続できません\npress success\n", 5, &retrying));
   {

@@ -3,6 +3,7 @@
 // engine reported itself running ("LoginAgain running", "LoginComplete idle").
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +70,24 @@ class RecordingOwner final : public LoginEvents {
   void LoginAgain() override { Record("LoginAgain", onAgain); }
   void LoginAbort() override { Record("LoginAbort", onAbort); }
   void LoginWaiting() override { Record("LoginWaiting", onWaiting); }
+  // Kept apart from the events and the trace, which the tests compare whole.
+  void LoginWaitsFor(LoginWait wait) override {
+    const std::vector<std::string> actions = fake_.Actions();
+    waits.push_back({wait, actions.empty() ? std::string() : actions.back(), fake_.Now()});
+  }
+  struct Wait {
+    LoginWait wait;
+    std::string after;  // the run's last action when it was told
+    double at;          // fake time
+    bool operator==(const Wait&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Wait& w) {
+      return out << "{" << static_cast<int>(w.wait) << ", \"" << w.after << "\", " << w.at << "}";
+    }
+  };
 
   std::function<void()> onComplete, onTimeout, onAgain, onAbort, onWaiting;
   std::vector<std::string> events;
+  std::vector<Wait> waits;
 
  private:
   void Record(const std::string& event, const std::function<void()>& then) {

@@ -4,6 +4,10 @@
 
 #include "app/MainWindowMessages.h"
 #include "app/MainWindowRules.h"
+#include "platform/shell/TrayIcon_win32.h"
+#include "platform/text/Text.h"
+#include "res/product.h"
+#include "tests/status_texts.h"
 
 namespace {
 
@@ -74,6 +78,26 @@ TEST(MainWindowMessages, ArePrivateAndDistinct) {
     EXPECT_LT(message, 0xC000u);
   }
   EXPECT_NE(kTrayIconMessage, kConnectAtStartMessage);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowStatus, EachWaitHasItsOwnTextAndATipTheShellShowsWhole) {
+  const std::vector<StatusText> texts = StatusTexts();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::wstring tip = TrayTip(kApplicationTitle, texts[i]);
+    SCOPED_TRACE(platform::ToAnsi(tip));
+    EXPECT_FALSE(texts[i].status.empty());
+    // The shell cuts the tip at a byte count, which could split a double-byte character.
+    EXPECT_LE(platform::ToAnsi(tip).size(), platform::TrayIcon::kTipBytes);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(texts[i].status, texts[j].status);
+  }
+  // Idle, and while the close waits with the icon already gone: the program's name alone.
+  EXPECT_EQ(TrayTip(kApplicationTitle, {}), L"ミルノア");
+  EXPECT_EQ(TrayTip(kApplicationTitle, kWaitingForRunEnd), L"ミルノア");
+  EXPECT_EQ(TrayTip(kApplicationTitle, WaitingFor(LoginWait::ClientStart)), L"ミルノア - 東風荘の起動を待っています");
 }
 
 }  // namespace

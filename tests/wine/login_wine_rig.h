@@ -29,7 +29,10 @@ class RecordingOwner final : public LoginEvents {
   void LoginAgain() override { Record("LoginAgain"); }
   void LoginAbort() override { Record("LoginAbort"); }
   void LoginWaiting() override { Record("LoginWaiting"); }
+  // Kept apart from the closing events, which the tests compare whole.
+  void LoginWaitsFor(LoginWait wait) override { waits.push_back(wait); }
   std::vector<std::string> events;
+  std::vector<LoginWait> waits;
 
  private:
   void Record(const char* event) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/MainWindowRules.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
 
@@ -48,8 +49,7 @@ TEST_F(MainWindowQuiet, ATimeLimitRetryCountsOnceAndChangesNothingElse) {
             EncodePassword(L"pass01").value() + L"\n[WindowPosition]\nX=1500\nY=3000\n"));
   Click(Button(L"接続"));
   ASSERT_TRUE(WaitUntil([this] { return Button(L"中断") != nullptr; }, kWaitMs));
-  const std::vector<Shown> running = Screen(main_);
-  const auto countShown = [this](const wchar_t* text) {
+  const auto shows = [this](const wchar_t* text) {
     return WaitUntil(
         [&] {
           const HWND count = Control(main_, L"Static", text);
@@ -57,14 +57,17 @@ TEST_F(MainWindowQuiet, ATimeLimitRetryCountsOnceAndChangesNothingElse) {
         },
         kWaitMs);
   };
-  ASSERT_TRUE(countShown(L"試行回数 1"));
+  // The run as it waits for the client's answer to connect, which the status line says.
+  ASSERT_TRUE(shows(std::wstring(WaitingFor(LoginWait::Answer).status).c_str()));
+  const std::vector<Shown> running = Screen(main_);
+  ASSERT_TRUE(shows(L"試行回数 1"));
   std::vector<Shown> retried = Screen(main_);
   const HWND count = Control(main_, L"Static", L"試行回数 1");
   std::erase_if(retried, [&](const Shown& each) { return each.control == count; });
   std::vector<Shown> expected = running;
   std::erase_if(expected, [&](const Shown& each) { return each.control == count; });
   EXPECT_EQ(retried, expected);
-  EXPECT_TRUE(countShown(L"試行回数 2"));
+  EXPECT_TRUE(shows(L"試行回数 2"));
   Click(Button(L"中断"));
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
   CloseByCancel();
