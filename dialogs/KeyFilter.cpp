@@ -53,66 +53,59 @@ bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\u3000'; }
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-// One refused character as the note names it, and how many UTF-16 units it spans.
-std::pair<std::wstring, size_t> NameOf(std::wstring_view rest) {
-  const wchar_t c = rest[0];
-  if (IsLineEnd(c)) return {L"改行", 1};
-  if (c == L'\t') return {L"タブ", 1};
-  if (IsControl(c)) return {L"制御文字", 1};
-  if (c == L' ') return {L"空白", 1};
-  if (c == L'\u3000') return {L"全角空白", 1};
-  const size_t units = IsHighSurrogate(c) && rest.size() > 1 ? 2 : 1;
-  return {L"「" + std::wstring(rest.substr(0, units)) + L"」", units};
+// "<number> 文字", the counts of the note.
+void AppendCharacters(std::wstring& note, size_t count) { note.append(std::to_wstring(count)).append(L" 文字"); }
+
+// The UTF-16 units of the character that starts `rest`: a surrogate pair is one character.
+size_t UnitsOf(std::wstring_view rest) { return IsHighSurrogate(rest[0]) && rest.size() > 1 ? 2 : 1; }
+
+// One refused character as the note names it.
+std::wstring_view NameOf(std::wstring_view character) {
+  const wchar_t c = character[0];
+  if (IsLineEnd(c)) return L"改行";
+  if (c == L'\t') return L"タブ";
+  if (IsControl(c)) return L"制御文字";
+  if (c == L' ') return L"空白";
+  if (c == L'\u3000') return L"全角空白";
+  return character;  // shown in brackets
 }
 
-// The names of the refused characters, each once, in the order they came.
-std::wstring NamedCharacters(std::wstring_view dropped) {
-  std::vector<std::wstring> names;
-  bool more = false;
+// Appends the names of the refused characters, each once, in the order they came.
+void AppendNamedCharacters(std::wstring& note, std::wstring_view dropped) {
+  std::vector<std::wstring_view> names;
   for (size_t i = 0; i < dropped.size();) {
-    auto [name, units] = NameOf(dropped.substr(i));
-    i += units;
+    const std::wstring_view character = dropped.substr(i, UnitsOf(dropped.substr(i)));
+    i += character.size();
+    const std::wstring_view name = NameOf(character);
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     if (names.size() == kNamedCharacters) {
-      more = true;
-      break;
+      note.append(L" など");
+      return;
     }
-    names.push_back(std::move(name));
+    if (!names.empty()) note.append(L"、");
+    const bool bracketed = name.data() == character.data();
+    if (bracketed) note.append(L"「");
+    note.append(name);
+    if (bracketed) note.append(L"」");
+    names.push_back(name);
   }
-  std::wstring text;
-  for (const std::wstring& name : names) text += (text.empty() ? L"" : L"、") + name;
-  return more ? text + L" など" : text;
 }
 
-// The refused characters of a secret, counted by kind: what was wrong, never which characters.
-std::wstring CountedKinds(std::wstring_view dropped) {
-  struct Kind {
-    const wchar_t* name;
-    bool (*is)(wchar_t);
-    size_t count = 0;
-  };
-  Kind kinds[] = {
-      {L"記号", [](wchar_t c) { return c > 0x20 && c < 0x7F; }},
-      {L"空白", IsBlank},
-      {L"改行やタブ", IsControl},
-      {L"全角文字など", [](wchar_t) { return true; }},
-  };
-  for (size_t i = 0; i < dropped.size(); ++i) {
+// Appends the refused characters of a secret counted by kind: what was wrong, never which characters.
+void AppendCountedKinds(std::wstring& note, std::wstring_view dropped) {
+  constexpr std::wstring_view kKinds[] = {L"記号", L"空白", L"改行やタブ", L"全角文字など"};
+  size_t counts[std::size(kKinds)] = {};
+  for (size_t i = 0; i < dropped.size(); i += UnitsOf(dropped.substr(i))) {
     const wchar_t c = dropped[i];
-    if (IsHighSurrogate(c) && i + 1 < dropped.size()) ++i;  // a pair is one character
-    for (Kind& kind : kinds) {
-      if (kind.is(c)) {
-        ++kind.count;
-        break;
-      }
-    }
+    ++counts[c > 0x20 && c < 0x7F ? 0 : IsBlank(c) ? 1 : IsControl(c) ? 2 : 3];
   }
-  std::wstring text;
-  for (const Kind& kind : kinds) {
-    if (kind.count == 0) continue;
-    text += (text.empty() ? L"" : L"、") + std::wstring(kind.name) + L" " + std::to_wstring(kind.count) + L" 文字";
+  bool first = true;
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    if (counts[k] == 0) continue;
+    note.append(first ? L"" : L"、").append(kKinds[k]).append(L" ");
+    AppendCharacters(note, counts[k]);
+    first = false;
   }
-  return text;
 }
 
 }  // namespace
@@ -120,12 +113,20 @@ std::wstring CountedKinds(std::wstring_view dropped) {
 std::wstring PasteNoteText(const PastedText& paste, std::wstring_view takes, int limit, bool secret) {
   std::wstring note;
   if (!paste.dropped.empty()) {
-    note = L"ここには" + std::wstring(takes) + L"だけが入ります。入れなかった文字：" +
-           (secret ? CountedKinds(paste.dropped) : NamedCharacters(paste.dropped));
+    note.append(L"ここには").append(takes).append(L"だけが入ります。入れなかった文字：");
+    if (secret) {
+      AppendCountedKinds(note, paste.dropped);
+    } else {
+      AppendNamedCharacters(note, paste.dropped);
+    }
   }
   if (paste.cut > 0) {
-    note += (note.empty() ? L"" : L"\r\n") + std::wstring(L"ここには ") + std::to_wstring(limit) +
-            L" 文字まで入ります。入りきらない " + std::to_wstring(paste.cut) + L" 文字を入れませんでした。";
+    if (!note.empty()) note.append(L"\r\n");
+    note.append(L"ここには ");
+    AppendCharacters(note, static_cast<size_t>(limit));
+    note.append(L"まで入ります。入りきらない ");
+    AppendCharacters(note, paste.cut);
+    note.append(L"を入れませんでした。");
   }
   return note;
 }
