@@ -58,7 +58,7 @@ TEST_F(ConnectTest, AnAccountWithoutIdOrPasswordShowsTheMessageAndStartsNothing)
     const HWND box = program->MessageBox(L"「ミルノア」");
     ASSERT_TRUE(box) << c.id;
     EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
-              L"ユーザーID・パスワードが設定されていません。");
+              L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。");
     standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(standin_test::WaitUntilGone(box));
     standin_test::Send(main, WM_NULL, 0, 0);

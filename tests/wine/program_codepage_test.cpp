@@ -97,7 +97,8 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
   standin_test::WaitUntilGone(about);
 
   standin_test::Send(UserList(main_), CB_SETCURSEL, 1, 0);
-  EXPECT_EQ(MessageAfterConnect(L"「ミルノア」"), L"ユーザーID・パスワードが設定されていません。");
+  EXPECT_EQ(MessageAfterConnect(L"「ミルノア」"),
+            L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。");
   CloseByCancel();
 }
 
