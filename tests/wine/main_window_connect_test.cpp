@@ -190,7 +190,9 @@ TEST_F(ConnectTest, ARelativeClientPathStartsNothingFromTheCurrentFolder) {
   Click(Button(L"接続"));
   const HWND box = program_->MessageBox(kProductTitle);
   ASSERT_TRUE(box);
-  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"東風荘のパスの取得に失敗しました");
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+            L"東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、東風荘をインストールし直してく"
+            L"ださい。");
   standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
   EXPECT_TRUE(current.Log().empty());

@@ -107,7 +107,8 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
 TEST_F(ForeignCodePage, RunningClientIsTakenAsSignedIn) {
   const auto client = StandinProcess::Start("start dialog\n");
   ASSERT_TRUE(client && client->MainWindow());
-  EXPECT_EQ(MessageAfterConnect(kProductTitle), L"すでに接続しています");
+  EXPECT_EQ(MessageAfterConnect(kProductTitle),
+            L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。");
   ExpectIdleAgainAndCloses();
   EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "nothing may reach a dialog it cannot recognise";
 }
