@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,18 @@
 namespace {
 
 using namespace platform;
+
+// Runs `act` while the thread's keyboard state holds `key` down, and puts the state back.
+void WithKeyHeld(BYTE key, const std::function<void()>& act) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE held[256];
+  std::copy(std::begin(keys), std::end(keys), held);
+  held[key] = 0x80;
+  SetKeyboardState(held);
+  act();
+  SetKeyboardState(keys);
+}
 
 // A form with the kinds of controls the program's dialogs use; it records the events it sees.
 class TestForm : public Form {
@@ -298,16 +312,11 @@ TEST_F(FormsTest, TabMovesTheFocusInTableOrderWithFocusEvents) {
 
 TEST_F(FormsTest, KeyPreviewSeesTheShiftState) {
   ASSERT_TRUE(form.Show());
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE held[256];
-  std::copy(std::begin(keys), std::end(keys), held);
-  held[VK_CONTROL] = 0x80;
-  SetKeyboardState(held);
   form.events.clear();
-  PostMessageW(form.cboList.Handle(), WM_KEYUP, 'C', 0xC0000001);
-  Pump();
-  SetKeyboardState(keys);
+  WithKeyHeld(VK_CONTROL, [this] {
+    PostMessageW(form.cboList.Handle(), WM_KEYUP, 'C', 0xC0000001);
+    Pump();
+  });
   EXPECT_EQ(form.events, std::vector<std::wstring>{L"Form_KeyUp 67 2"});
 }
 
@@ -344,14 +353,7 @@ TEST_F(FormsTest, EachPasteGoesThroughThePasteHandlerAndItsNoteFollowsTheInserti
   const HWND box = form.txtName.Handle();
   const auto ctrlV = [box] { SendMessageW(box, WM_CHAR, 0x16, 1); };
   const auto shiftInsert = [box] {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    BYTE held[256];
-    std::copy(std::begin(keys), std::end(keys), held);
-    held[VK_SHIFT] = 0x80;
-    SetKeyboardState(held);
-    SendMessageW(box, WM_KEYDOWN, VK_INSERT, 0x01520001);
-    SetKeyboardState(keys);
+    WithKeyHeld(VK_SHIFT, [box] { SendMessageW(box, WM_KEYDOWN, VK_INSERT, 0x01520001); });
   };
   const std::pair<const char*, std::function<void()>> roads[] = {
       {"WM_PASTE", [box] { SendMessageW(box, WM_PASTE, 0, 0); }}, {"Ctrl+V", ctrlV}, {"Shift+Insert", shiftInsert}};
