@@ -52,12 +52,15 @@ bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\u3000'; }
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // "<number> 文字", the counts of the note.
 void AppendCharacters(std::wstring& note, size_t count) { note.append(std::to_wstring(count)).append(L" 文字"); }
 
-// The UTF-16 units of the character that starts `rest`: a surrogate pair is one character.
-size_t UnitsOf(std::wstring_view rest) { return IsHighSurrogate(rest[0]) && rest.size() > 1 ? 2 : 1; }
+// The UTF-16 units of the character at `i`: a surrogate pair is one character.
+size_t UnitsAt(std::wstring_view text, size_t i) {
+  return i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+}
 
 // One refused character as the note names it.
 std::wstring_view NameOf(std::wstring_view character) {
@@ -74,7 +77,7 @@ std::wstring_view NameOf(std::wstring_view character) {
 void AppendNamedCharacters(std::wstring& note, std::wstring_view dropped) {
   std::vector<std::wstring_view> names;
   for (size_t i = 0; i < dropped.size();) {
-    const std::wstring_view character = dropped.substr(i, UnitsOf(dropped.substr(i)));
+    const std::wstring_view character = dropped.substr(i, UnitsAt(dropped, i));
     i += character.size();
     const std::wstring_view name = NameOf(character);
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
@@ -95,7 +98,7 @@ void AppendNamedCharacters(std::wstring& note, std::wstring_view dropped) {
 void AppendCountedKinds(std::wstring& note, std::wstring_view dropped) {
   constexpr std::wstring_view kKinds[] = {L"記号", L"空白", L"改行やタブ", L"全角文字など"};
   size_t counts[std::size(kKinds)] = {};
-  for (size_t i = 0; i < dropped.size(); i += UnitsOf(dropped.substr(i))) {
+  for (size_t i = 0; i < dropped.size(); i += UnitsAt(dropped, i)) {
     const wchar_t c = dropped[i];
     ++counts[c > 0x20 && c < 0x7F ? 0 : IsBlank(c) ? 1 : IsControl(c) ? 2 : 3];
   }

@@ -117,9 +117,16 @@ TEST(PasteNoteText, SaysWhatThePasteLostAndWhy) {
     PastedText paste;
     int limit;
     bool secret;
-    std::wstring_view note;
+    std::wstring note;
   };
   const std::wstring nine = L"-_#$%&'()";  // one more than the note names
+  // UTF-16 units as Windows holds them (a wchar_t of the host holds a whole character): pairs at the ends of the
+  // surrogate ranges; high units alone before a letter, a unit above the low ones, another high one and at the
+  // end; low units and the units around the ranges alone.
+  const auto units = [](std::initializer_list<wchar_t> list) { return std::wstring(list); };
+  const std::wstring pairs = units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xD800, 0xDC00});
+  const std::wstring lone = units({0xDBFF, L'!', 0xDC00, 0xD7FF, 0xD800, 0xE000, 0xDBFF, 0xDBFF, 0xD800});
+  const auto named = [](std::wstring_view character) { return L"「" + std::wstring(character) + L"」"; };
   const Case cases[] = {
       {"nothing lost", {L"abc", L"", 0}, 0, false, L""},
       {"signs, each once",
@@ -132,11 +139,30 @@ TEST(PasteNoteText, SaysWhatThePasteLostAndWhy) {
        0,
        false,
        L"ここには半角英数字だけが入ります。入れなかった文字：空白、全角空白、改行、タブ、制御文字、「東」"},
-      {"a character beyond the BMP is one",
-       {L"", L"\U0001F600", 0},
+      {"a surrogate pair is one character",
+       {L"", pairs, 0},
        0,
        false,
-       L"ここには半角英数字だけが入ります。入れなかった文字：「\U0001F600」"},
+       L"ここには半角英数字だけが入ります。入れなかった文字：" + named(pairs.substr(0, 2)) + L"、" +
+           named(pairs.substr(2, 2))},
+      {"a unit outside a pair is one of its own",
+       {L"", lone, 0},
+       0,
+       false,
+       L"ここには半角英数字だけが入ります。入れなかった文字：" + named(lone.substr(0, 1)) + L"、「!」、" +
+           named(lone.substr(2, 1)) + L"、" + named(lone.substr(3, 1)) + L"、" + named(lone.substr(4, 1)) + L"、" +
+           named(lone.substr(5, 1))},
+      {"the ends of the control codes and of the signs",
+       {L"", L"\x1f\x7f ~!\x80", 0},
+       0,
+       false,
+       L"ここには半角英数字だけが入ります。入れなかった文字：制御文字、空白、「~」、「!」、「\x80」"},
+      {"a secret's kinds at their ends",
+       {L"", L"\x1f\x7f ~!\x80" + pairs, 0},
+       0,
+       true,
+       L"ここには半角英数字だけが入ります。入れなかった文字：記号 2 文字、空白 1 文字、改行やタブ 2 文字、"
+       L"全角文字など 4 文字"},
       {"eight named, then more",
        {L"", nine, 0},
        0,
@@ -149,7 +175,7 @@ TEST(PasteNoteText, SaysWhatThePasteLostAndWhy) {
        false,
        L"ここには半角英数字だけが入ります。入れなかった文字：「-」、「_」、「#」、「$」、「%」、「&」、「'」、「(」"},
       {"a secret: kinds and counts only",
-       {L"pw", L"!? \r\n東\U0001F600", 0},
+       {L"pw", L"!? \r\n東" + pairs.substr(0, 2), 0},
        50,
        true,
        L"ここには半角英数字だけが入ります。入れなかった文字：記号 2 文字、空白 1 文字、改行やタブ 2 文字、全角文字など "
