@@ -122,10 +122,11 @@ TEST(PasteNoteText, SaysWhatThePasteLostAndWhy) {
   const std::wstring nine = L"-_#$%&'()";  // one more than the note names
   // UTF-16 units as Windows holds them (a wchar_t of the host holds a whole character): pairs at the ends of the
   // surrogate ranges; high units alone before a letter, a unit above the low ones, another high one and at the
-  // end; low units and the units around the ranges alone.
+  // end; low units alone, one before another low one; the units around the ranges, one before a low one.
   const auto units = [](std::initializer_list<wchar_t> list) { return std::wstring(list); };
   const std::wstring pairs = units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xD800, 0xDC00});
-  const std::wstring lone = units({0xDBFF, L'!', 0xDC00, 0xD7FF, 0xD800, 0xE000, 0xDBFF, 0xDBFF, 0xD800});
+  const std::wstring lone = units(
+      {0xDBFF, L'!', 0xDC00, 0xDC00, 0xD7FF, 0xDC00, 0xD800, 0xE000, 0xDBFF, 0xDBFF, 0xD800});
   const auto named = [](std::wstring_view character) { return L"「" + std::wstring(character) + L"」"; };
   const Case cases[] = {
       {"nothing lost", {L"abc", L"", 0}, 0, false, L""},
@@ -150,8 +151,8 @@ TEST(PasteNoteText, SaysWhatThePasteLostAndWhy) {
        0,
        false,
        L"ここには半角英数字だけが入ります。入れなかった文字：" + named(lone.substr(0, 1)) + L"、「!」、" +
-           named(lone.substr(2, 1)) + L"、" + named(lone.substr(3, 1)) + L"、" + named(lone.substr(4, 1)) + L"、" +
-           named(lone.substr(5, 1))},
+           named(lone.substr(2, 1)) + L"、" + named(lone.substr(4, 1)) + L"、" + named(lone.substr(6, 1)) + L"、" +
+           named(lone.substr(7, 1))},
       {"the ends of the control codes and of the signs",
        {L"", L"\x1f\x7f ~!\x80", 0},
        0,
