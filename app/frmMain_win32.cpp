@@ -22,6 +22,17 @@
 
 namespace {
 constexpr std::wstring_view kIdleCaption = L"接続";
+// Each message says what happened, then what the user can do about it.
+constexpr std::wstring_view kAlreadyRunning =
+    L"既に起動しています\r\n通知領域のミルノアのアイコンをクリックしてください。";
+constexpr std::wstring_view kNoAccount =
+    L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。";
+constexpr std::wstring_view kStartupNotMade =
+    L"スタートアップにショートカットを作成できませんでした。\r\n"
+    L"スタートアップフォルダ（shell:startup）に書き込めるか確かめてください。";
+constexpr std::wstring_view kStartupNotRemoved =
+    L"スタートアップのショートカットを削除できませんでした。\r\n"
+    L"スタートアップフォルダ（shell:startup）の「ミルノア.lnk」を削除してください。";
 
 // The program's shortcut in the Startup folder, named as the program.
 std::wstring StartupShortcutName() { return std::wstring(kApplicationTitle) + L".lnk"; }
@@ -87,7 +98,7 @@ platform::FormLayout frmMain::Layout() {
 void frmMain::Form_Load() {
   StartupStep("window and controls created");
   if (platform::PreviousInstance()) {
-    platform::ShowMessage(L"既に起動しています", kApplicationTitle, platform::MessageIcon::None);
+    platform::ShowMessage(kAlreadyRunning, kApplicationTitle, platform::MessageIcon::None);
     Abandon();
     return;
   }
@@ -168,8 +179,7 @@ void frmMain::mnuConnect_Click() {
   }
   const int account = cboUser.ListIndex() + 1;
   if (AppSettings.AccountPass[account].empty() || AppSettings.AccountID[account].empty()) {
-    platform::ShowMessage(L"ユーザーID・パスワードが設定されていません。", platform::TextResource(IDS_FATAL_TITLE),
-                          platform::MessageIcon::Error);
+    platform::ShowMessage(kNoAccount, platform::TextResource(IDS_FATAL_TITLE), platform::MessageIcon::Error);
     return;
   }
   cmdStart.Caption(L"中断");
@@ -202,9 +212,8 @@ void frmMain::mnuStartup_Click() {
   const bool done = checked ? platform::RemoveStartupShortcut(StartupShortcutName())
                             : platform::MakeStartupShortcut(StartupShortcutName(), kConnectSwitch);
   if (!done) {
-    platform::ShowMessage(checked ? L"スタートアップのショートカットを削除できませんでした。"
-                                  : L"スタートアップにショートカットを作成できませんでした。",
-                          kApplicationTitle, platform::MessageIcon::Warning);
+    platform::ShowMessage(checked ? kStartupNotRemoved : kStartupNotMade, kApplicationTitle,
+                          platform::MessageIcon::Warning);
     return;
   }
   mnuStartup.Checked(!checked);

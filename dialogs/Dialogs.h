@@ -8,5 +8,7 @@
 
 // "ﾕｰｻﾞｰ情報": the accounts and the retry-on-time-limit option, edited in AppSettings (memory only).
 void ShowUserDialog(platform::Form& owner);
-// The About box: title, version, credits, the system-information viewer and the author's links.
+// The About box: title, version, the system-information viewer, and the rows of `rows` that are not empty.
+void ShowAboutDialog(platform::Form& owner, const AboutRows& rows);
+// The same with the product's rows.
 void ShowAboutDialog(platform::Form& owner);

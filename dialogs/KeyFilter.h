@@ -28,6 +28,20 @@ wchar_t FilterTypedKey(wchar_t typed, std::wstring_view keys);
 // characters, `selected` of which typing or a paste would replace.
 size_t RoomLeft(int limit, int length, int selected);
 
-// Text pasted into a filtered box keeps only the characters that `allowed` holds, so a paste cannot slip past
-// the filter. Sets `dropped` when anything was removed.
-std::wstring FilterPastedText(std::wstring_view text, std::wstring_view allowed, bool& dropped);
+// What a filtered box keeps of a paste: the characters `allowed` holds, at most `room` of them (the typing limit
+// holds for a paste as well), and what it left out.
+struct PastedText {
+  std::wstring kept;
+  std::wstring dropped;  // the characters the filter refused, in their order
+  size_t cut = 0;        // accepted characters beyond the room
+};
+PastedText FilterPastedText(std::wstring_view text, std::wstring_view allowed, size_t room);
+
+// The title of the note a filtered box shows at itself after a paste it did not take whole.
+inline constexpr std::wstring_view kPasteNoteTitle = L"貼り付けた文字の一部を入れませんでした";
+
+// The note's text: which characters the box takes (`takes`, such as "半角英数字") and which it left out, named one
+// by one (blanks and line ends by name, at most kNamedCharacters of them), or, for a box whose text is a secret,
+// only counted by kind; then how many went beyond its `limit`. Empty when the paste went in whole.
+inline constexpr size_t kNamedCharacters = 8;
+std::wstring PasteNoteText(const PastedText& paste, std::wstring_view takes, int limit, bool secret);

@@ -66,5 +66,6 @@ void StartSysInfo() {
   } else if (GetKeyValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools Location", L"MSINFO", path)) {
     if (StartProgram(path + L"\\MSINFO32.EXE")) return;
   }
-  platform::ShowMessage(L"現時点ではｼｽﾃﾑ情報を使用できません", kApplicationTitle, platform::MessageIcon::None);
+  platform::ShowMessage(L"現時点ではｼｽﾃﾑ情報を使用できません\r\nスタートメニューの「システム情報」をお使いください。",
+                        kApplicationTitle, platform::MessageIcon::None);
 }

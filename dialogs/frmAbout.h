@@ -1,11 +1,12 @@
 #pragma once
-// The About box: the application title and version, the credits, the system-information viewer and the
-// author's two links.
+// The About box: the application title and version, the system-information viewer, and those of the thanks, the
+// author's name and the author's two links that the product has.
 #include "platform/forms/Forms.h"
+#include "res/product.h"
 
 class frmAbout final : public platform::Form {
  public:
-  explicit frmAbout(platform::Form& owner);
+  frmAbout(platform::Form& owner, const AboutRows& rows);
 
  private:
   platform::FormLayout Layout() override;
@@ -18,6 +19,7 @@ class frmAbout final : public platform::Form {
   void lblMailTo_Click();
 
   platform::Form& owner_;
+  const AboutRows& rows_;
 
   platform::Button cmdOK;
   platform::Button cmdSysInfo;

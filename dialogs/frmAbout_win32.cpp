@@ -1,12 +1,12 @@
 #include "dialogs/frmAbout.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/forms/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
 #include "platform/forms/UI.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::wstring LinkFontFace() {
 
 }  // namespace
 
-frmAbout::frmAbout(platform::Form& owner) : owner_(owner) {
+frmAbout::frmAbout(platform::Form& owner, const AboutRows& rows) : owner_(owner), rows_(rows) {
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdSysInfo.Click = [this] { cmdSysInfo_Click(); };
   lblHP.Click = [this] { lblHP_Click(); };
@@ -67,10 +67,15 @@ void frmAbout::Form_Load() {
                        std::to_wstring(version->revision));
   }
   lblTitle.Caption(kApplicationTitle);
-  lblDescription.Caption(platform::TextResource(IDS_ABOUT_CREDIT));
-  lblDisclaimer.Caption(platform::TextResource(IDS_ABOUT_AUTHOR));
-  lblMailTo.Caption(platform::TextResource(IDS_ABOUT_MAIL));
-  lblHP.Caption(platform::TextResource(IDS_ABOUT_HOMEPAGE));
+  // A row the product has no real value for is not shown at all: no empty link to click.
+  const std::pair<platform::Label*, std::wstring_view> rows[] = {{&lblDescription, rows_.thanks},
+                                                                 {&lblDisclaimer, rows_.author},
+                                                                 {&lblMailTo, rows_.mail},
+                                                                 {&lblHP, rows_.homepage}};
+  for (const auto& [label, text] : rows) {
+    label->Caption(text);
+    label->Visible(!text.empty());
+  }
 }
 
 void frmAbout::Form_Paint() { platform::KeepOnScreen(*this); }
@@ -80,7 +85,9 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 void frmAbout::lblHP_Click() { platform::OpenLink(lblHP.Caption()); }
 void frmAbout::lblMailTo_Click() { platform::OpenLink(L"mailto:" + lblMailTo.Caption()); }
 
-void ShowAboutDialog(platform::Form& owner) {
-  frmAbout dialog(owner);
+void ShowAboutDialog(platform::Form& owner, const AboutRows& rows) {
+  frmAbout dialog(owner, rows);
   dialog.ShowModal(owner);
 }
+
+void ShowAboutDialog(platform::Form& owner) { ShowAboutDialog(owner, kAboutRows); }

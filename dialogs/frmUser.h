@@ -4,6 +4,7 @@
 // character through the key filter.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/forms/Forms.h"
 #include "settings/AppSettings.h"
@@ -23,8 +24,9 @@ class frmUser final : public platform::Form {
   void cmdOK_Click();
   void cmdCancel_Click();
   // Binds the key filter to a box: typed and composed characters, and pasted text, of which the box takes at
-  // most the table's limit of characters; what it refuses beeps.
-  void FilterBox(platform::TextBox& box, const std::wstring& keys);
+  // most the table's limit of characters. What it refuses beeps; what a paste lost is said at the box, which
+  // takes `takes` ("半角英数字"), naming the characters unless the box's text is a secret.
+  void FilterBox(platform::TextBox& box, const std::wstring& keys, std::wstring_view takes, bool secret);
 
   platform::Form& owner_;
   bool unloading_ = false;  // the focus leaving the seconds box as the window goes is no LostFocus of the user's

@@ -11,10 +11,17 @@
 namespace {
 
 const std::wstring kSecondsKeys(kDigitKeys);
+// The boxes' sets as the user reads them.
+constexpr std::wstring_view kAccountKeysName = L"半角英数字";
 
 // Entering the box selects its whole text, so that typing replaces it.
 void SelectAllOnEntry(platform::TextBox& box) {
   box.GotFocus = [&box] { box.Select(0, box.Length()); };
+}
+
+// A name or an ID longer than its box shows its beginning once the box is left (typing scrolls to the caret).
+void ShowStartWhenLeft(platform::TextBox& box) {
+  box.LostFocus = [&box] { box.ScrollToStart(); };
 }
 
 }  // namespace
@@ -22,19 +29,20 @@ void SelectAllOnEntry(platform::TextBox& box) {
 frmUser::frmUser(platform::Form& owner) : owner_(owner) {
   for (int r = 0; r < kAccountCount; ++r) {
     for (platform::TextBox* box : {&txtUserName[r], &txtUserID[r], &txtUserPassword[r]}) SelectAllOnEntry(*box);
+    for (platform::TextBox* box : {&txtUserName[r], &txtUserID[r]}) ShowStartWhenLeft(*box);
     // The sets are read at each key: Load assigns them afresh.
-    FilterBox(txtUserID[r], AppSettings.IDKeys);
-    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys);
+    FilterBox(txtUserID[r], AppSettings.IDKeys, kAccountKeysName, false);
+    FilterBox(txtUserPassword[r], AppSettings.PasswordKeys, kAccountKeysName, true);
   }
   SelectAllOnEntry(txtTimeOut);
-  FilterBox(txtTimeOut, kSecondsKeys);
+  FilterBox(txtTimeOut, kSecondsKeys, L"半角数字", false);
   txtTimeOut.LostFocus = [this] { txtTimeOut_LostFocus(); };
   chkTimeout.Click = [this] { chkTimeout_Click(); };
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
-void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys) {
+void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys, std::wstring_view takes, bool secret) {
   const auto room = [&box] { return RoomLeft(box.MaxLength(), box.Length(), box.SelectedLength()); };
   box.KeyPress = [&keys, room](wchar_t& key) {
     key = FilterTypedKey(key, keys);
@@ -44,14 +52,17 @@ void frmUser::FilterBox(platform::TextBox& box, const std::wstring& keys) {
       key = L'\0';
     }
   };
-  box.Paste = [&keys, room](std::wstring& text) {
-    bool dropped = false;
-    text = FilterPastedText(text, keys, dropped);
-    if (text.size() > room()) {
-      text.resize(room());
-      dropped = true;
+  box.Paste = [&box, &keys, room, takes, secret](std::wstring& text) {
+    PastedText paste = FilterPastedText(text, keys, room());
+    if (secret) platform::WipeString(text);
+    text = std::move(paste.kept);
+    platform::BoxNote note;
+    if (!paste.dropped.empty() || paste.cut > 0) {
+      platform::Beep();
+      note = {std::wstring(kPasteNoteTitle), PasteNoteText(paste, takes, box.MaxLength(), secret)};
     }
-    if (dropped) platform::Beep();
+    if (secret) platform::WipeString(paste.dropped);
+    return note;
   };
 }
 

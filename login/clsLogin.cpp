@@ -9,15 +9,23 @@
 #include "res/resource.h"
 
 namespace {
-constexpr std::wstring_view kAlreadyConnected = L"すでに接続しています";
-constexpr std::wstring_view kPathFailed = L"東風荘のパスの取得に失敗しました";
+constexpr std::wstring_view kAlreadyConnected =
+    L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。";
+constexpr std::wstring_view kPathFailed =
+    L"東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、東風荘をインストールし直してください。";
 constexpr std::wstring_view kStartFailed = L"東風荘の起動に失敗しました";
 constexpr std::wstring_view kNoConnectDialog = L"東風荘の接続画面が見つかりませんでした";
-constexpr std::wstring_view kClientGone = L"東風荘が終了しました";
-constexpr std::wstring_view kClientElevated = L"東風荘が管理者として実行されているため操作できません";
-constexpr std::wstring_view kNoAnswer = L"東風荘が応答しません";
-constexpr std::wstring_view kClientSandboxed = L"東風荘が制限された権限で実行されているため操作できません";
-constexpr std::wstring_view kClientUnknown = L"東風荘を確認できません";
+constexpr std::wstring_view kClientGone = L"東風荘が終了しました\r\nもう一度「接続」を押してください。";
+constexpr std::wstring_view kClientElevated =
+    L"東風荘が管理者として実行されているため操作できません\r\n東風荘を、管理者としてではなく普通に起動し直してください"
+    L"。";
+constexpr std::wstring_view kNoAnswer =
+    L"東風荘が応答しません\r\n東風荘の様子を確かめて、もう一度「接続」を押してください。";
+constexpr std::wstring_view kClientSandboxed =
+    L"東風荘が制限された権限で実行されているため操作できません\r\n東風荘を、制限のない普通の方法で起動し直してください"
+    L"。";
+constexpr std::wstring_view kClientUnknown =
+    L"東風荘を確認できません\r\n東風荘を終了し、自分で起動し直してから「接続」を押してください。";
 constexpr std::wstring_view kNoAnswerAfterPress =
     L"東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。東風荘の画面をご確認ください。";
 constexpr std::wstring_view kSignedInAfterStop = L"中断の前に東風荘が接続を始めていたため、接続されました。";

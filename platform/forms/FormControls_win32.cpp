@@ -136,6 +136,11 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
   switch (message) {
     case WM_CHAR:
     case WM_IME_CHAR:
+      // Ctrl+V arrives as its control character: it pastes, through the same road as the context menu.
+      if (message == WM_CHAR && wParam == 0x16 && box.Paste) {
+        SendMessageW(window, WM_PASTE, 0, 0);
+        return 0;
+      }
       if (box.KeyPress) {
         auto key = static_cast<wchar_t>(wParam);
         box.KeyPress(key);
@@ -157,8 +162,10 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_PASTE:
       if (box.Paste) {
         std::wstring text = ClipboardText(window);
-        box.Paste(text);
+        const BoxNote note = box.Paste(text);
         if (!text.empty()) SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        // After the insertion, which would take a note shown before it away.
+        if (!note.text.empty()) box.ShowNote(note);
         return 0;
       }
       break;
@@ -167,6 +174,18 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
       break;
   }
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TextBox::ScrollToStart() {
+  if (!hwnd_) return;
+  SendMessageW(hwnd_, EM_SETSEL, 0, 0);
+  SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
+}
+
+void TextBox::ShowNote(const BoxNote& note) {
+  if (!hwnd_) return;
+  EDITBALLOONTIP tip{sizeof tip, note.title.c_str(), note.text.c_str(), TTI_WARNING};
+  SendMessageW(hwnd_, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
 void TextBox::Created() {

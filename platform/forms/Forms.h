@@ -121,6 +121,12 @@ class ComboBox final : public Control {
   int WindowHeight(int height) const override;
 };
 
+// A short note with a title, said at a control.
+struct BoxNote {
+  std::wstring title;
+  std::wstring text;
+};
+
 class TextBox final : public Control {
  public:
   TextBox() = default;
@@ -134,11 +140,18 @@ class TextBox final : public Control {
   void Select(int start, int length);
   // How many characters are selected (typing or a paste replaces them).
   int SelectedLength() const;
+  // Puts the caret at the start and scrolls the text back to it, so that a box too narrow for its text shows
+  // the text's beginning.
+  void ScrollToStart();
   // Each typed character, before the box inserts it, also those composed by an input method; setting it
   // to 0 drops it.
   std::function<void(wchar_t& key)> KeyPress;
-  // Text pasted into the box, before it is inserted; the handler may change it.
-  std::function<void(std::wstring& text)> Paste;
+  // Text pasted into the box (Ctrl+V, Shift+Insert, the context menu's paste), before it is inserted; the
+  // handler may change it. What it returns is shown at the box once the text is in (nothing when its text is
+  // empty).
+  std::function<BoxNote(std::wstring& text)> Paste;
+  // A note at the box, where the user looks: the balloon tip Windows shows at its own filtered boxes.
+  void ShowNote(const BoxNote& note);
   std::function<void()> GotFocus;
   std::function<void()> LostFocus;
 

@@ -35,7 +35,7 @@ TEST(GuideFacts, TheGuideGivesTheProductsFigures) {
       "アカウントを" + std::to_string(kAccountCount) + "つまで登録できます。",
       "サーバ（" + servers + "）",
       std::to_string(kTextValueBytes - 1) + " バイト（半角 " + std::to_string(kTextValueBytes - 1) + " 文字、全角 " +
-          std::to_string((kTextValueBytes - 1) / 2) + " 文字）までそのまま保存・読み込みでき",
+          std::to_string((kTextValueBytes - 1) / 2) + " 文字）まで保存・読み込みでき",
       "ﾊﾟｽﾜｰﾄﾞは " + std::to_string(kMaxPasswordLength) + " 文字まで入力できます。",
       std::to_string(kUnsavedNoticeMs / 1000) + " 秒たつと自動的に閉じます",
       std::to_string(kMaxOldConfigLineBytes) + " バイトを超える行は読み飛ばし、" +

@@ -40,7 +40,11 @@ TEST(LoginClientWindows, LookAlikeConnectDialogsOfOtherProgramsGetNothing) {
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("foreign"), IsEmpty());
     EXPECT_EQ(rig.Tail(1).front(), c.end);
-    if (!c.clientToo) EXPECT_THAT(rig.fake.Actions(), Contains("message ミルノア|東風荘のパスの取得に失敗しました"));
+    if (!c.clientToo)
+      EXPECT_THAT(rig.fake.Actions(), Contains("message "
+                                               "ミルノア|"
+                                               "東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押す"
+                                               "か、東風荘をインストールし直してください。"));
   }
 }
 
@@ -208,7 +212,9 @@ TEST(LoginClientProcess, ClientThatEndsBeforeItIsHeldIsReported) {
     const auto client = rig.fake.AddClient();
     rig.fake.beforeHold = [&] { c.end(rig.fake, client); };
     rig.Run();
-    EXPECT_THAT(rig.fake.Actions(), ElementsAre("message ミルノア|東風荘が終了しました", "LoginAbort idle"));
+    EXPECT_THAT(
+        rig.fake.Actions(),
+        ElementsAre("message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。", "LoginAbort idle"));
   }
 }
 
@@ -315,7 +321,8 @@ TEST(LoginClientGone, DialogGoneWithTheMainWindowIsAClientThatEnded) {
     bool mainWindowStays;
     std::vector<std::string> tail;
   };
-  const std::vector<std::string> ended = {"message ミルノア|東風荘が終了しました", "LoginAbort idle"};
+  const std::vector<std::string> ended = {"message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。",
+                                          "LoginAbort idle"};
   const std::vector<Case> cases = {
       {"process ended with its windows", 0.0, false, ended},
       {"process lingers 0.5 s", 0.5, false, ended},
@@ -351,8 +358,11 @@ TEST(LoginClientElevated, RefusedMessageEndsTheRunAndNothingMoreIsSent) {
     if (action.rfind("dlg.", 0) == 0 || action.rfind("denied ", 0) == 0) sent.push_back(action);
   }
   EXPECT_THAT(sent, ElementsAre("denied dlg.1026 keydown VK_UP"));
-  EXPECT_THAT(rig.Tail(2),
-              ElementsAre("message ミルノア|東風荘が管理者として実行されているため操作できません", "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(2), ElementsAre("message "
+                                       "ミルノア|"
+                                       "東風荘が管理者として実行されているため操作できません\r\n東風荘を、管理者として"
+                                       "ではなく普通に起動し直してください。",
+                                       "LoginAbort idle"));
   EXPECT_THAT(rig.fake.messages, Not(IsEmpty()));
 }
 

@@ -168,7 +168,8 @@ TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
   double told = -1.0;
   rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { told = rig.fake.Now(); };
   rig.Run();
-  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が終了しました", "LoginAbort idle"));
+  EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。",
+                                       "LoginAbort idle"));
   EXPECT_LT(told, 5.5);
 }
 
@@ -255,7 +256,8 @@ TEST(LoginRefusedSend, IsHigherRightsOnlyWhenConfirmed) {
   };
   const std::vector<Case> cases = {
       {"dialog on its way out after a sign-in", false, false, "LoginComplete idle"},
-      {"dialog on its way out, client ending", false, true, "message ミルノア|東風荘が終了しました"},
+      {"dialog on its way out, client ending", false, true,
+       "message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。"},
       {"client of higher rights", true, false, kElevated},
   };
   for (const Case& c : cases) {
@@ -418,7 +420,12 @@ TEST(LoginRebuiltDialog, DialogGoneWithoutAPendingPressIsWaitedForAndFilledAnew)
       {"after the give-up press of the time limit", true, 0.3, 0.0, signedIn},
       {"never", false, -1.0, 0.0, {kNoDialog, "LoginAbort idle"}},
       {"stop while waiting for it", false, -1.0, 4.0, {"box.2 up", "LoginAgain running", "LoginAbort idle"}},
-      {"the client ends instead", false, -1.0, 0.0, {"message ミルノア|東風荘が終了しました", "LoginAbort idle"}, true},
+      {"the client ends instead",
+       false,
+       -1.0,
+       0.0,
+       {"message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。", "LoginAbort idle"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,17 +18,29 @@
 // The head of the engine's fatal message in the trace; the client's text follows.
 inline const std::string kFatalHead = "message 「ミルノア」|" + Utf8(kUnhandledError) + "\r\n\r\n";
 // The engine's other closing messages in the trace.
-inline const std::string kNoAnswer = "message ミルノア|東風荘が応答しません";
+inline const std::string kNoAnswer =
+    "message ミルノア|東風荘が応答しません\r\n東風荘の様子を確かめて、もう一度「接続」を押してください。";
 inline const std::string kNoAnswerAfterPress =
     "message ミルノア|東風荘が応答しません。\r\n接続ボタンの操作は東風荘に届いている可能性があります。"
     "東風荘の画面をご確認ください。";
 inline const std::string kSignedInAfterStop =
     "message ミルノア|中断の前に東風荘が接続を始めていたため、接続されました。";
-inline const std::string kElevated = "message ミルノア|東風荘が管理者として実行されているため操作できません";
+inline const std::string kElevated =
+    "message "
+    "ミルノア|"
+    "東風荘が管理者として実行されているため操作できません\r\n東風荘を、管理者としてではなく普通に起動し直してください"
+    "。";
 inline const std::string kNoDialog = "message ミルノア|東風荘の接続画面が見つかりませんでした";
-inline const std::string kSandboxed = "message ミルノア|東風荘が制限された権限で実行されているため操作できません";
-inline const std::string kUnknown = "message ミルノア|東風荘を確認できません";
-inline const std::string kAlreadyConnected = "message ミルノア|すでに接続しています";
+inline const std::string kSandboxed =
+    "message "
+    "ミルノア|"
+    "東風荘が制限された権限で実行されているため操作できません\r\n東風荘を、制限のない普通の方法で起動し直してください"
+    "。";
+inline const std::string kUnknown =
+    "message ミルノア|東風荘を確認できません\r\n東風荘を終了し、自分で起動し直してから「接続」を押してください。";
+inline const std::string kAlreadyConnected =
+    "message "
+    "ミルノア|すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。";
 
 // The fill of the connect dialog "dlg" as the trace shows it, ending with the press of connect: up from the last
 // entry to the first, then down to the chosen one.

@@ -65,10 +65,16 @@ TEST(LoginRun, EachEndShowsItsMessageAndClosingEvent) {
   const std::vector<Case> cases = {
       {"signed in already: main window without connect dialog",
        [](LoginRig& rig) { rig.fake.AddMainWindow(rig.fake.AddProcess(L"C:\\MJ\\MJ.EXE")); },
-       {"message ミルノア|すでに接続しています", "LoginAbort idle"}},
+       {"message "
+        "ミルノア|すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。",
+        "LoginAbort idle"}},
       {"no connect dialog and no uninstall entry",
        [](LoginRig&) {},
-       {"message ミルノア|東風荘のパスの取得に失敗しました", "LoginAbort idle"}},
+       {"message "
+        "ミルノア|"
+        "東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、東風荘をインストールし直してください"
+        "。",
+        "LoginAbort idle"}},
       {"password refused",
        fatalBox(L"パスワードが違います"),
        {"box.2 up", kFatalHead + "パスワードが違います", "LoginAbort idle"}},
@@ -97,7 +103,7 @@ TEST(LoginRun, EachEndShowsItsMessageAndClosingEvent) {
          rig.fake.AddConnectDialog(rig.fake.AddProcess(L"C:\\MJ\\mj.exe"));
          rig.fake.answers.push_back(rig.fake.SignInAfter(0.5));
        },
-       {"dlg.1 up", "message ミルノア|東風荘が終了しました", "LoginAbort idle"}},
+       {"dlg.1 up", "message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。", "LoginAbort idle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -73,7 +73,11 @@ TEST(LoginClientPath, IsDerivedFromTheUninstallEntry) {
     if (c.clientPath.empty()) {
       EXPECT_EQ(AppSettings.ClientPath, L"before");
       EXPECT_THAT(rig.fake.started, IsEmpty());
-      EXPECT_THAT(rig.Tail(2), ElementsAre("message ミルノア|東風荘のパスの取得に失敗しました", "LoginAbort idle"));
+      EXPECT_THAT(rig.Tail(2), ElementsAre("message "
+                                           "ミルノア|"
+                                           "東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、"
+                                           "東風荘をインストールし直してください。",
+                                           "LoginAbort idle"));
     } else {
       EXPECT_EQ(AppSettings.ClientPath, c.clientPath);
       std::wstring file = c.clientPath;

@@ -142,13 +142,18 @@ TEST_F(DialogsInTheProgram, TheAboutBoxShowsTheProgramsVersionAndTexts) {
   ExpectOpensBesideTheMainWindow(about);
   EXPECT_TRUE(Child(about, L"Static", L"ミルノア"));
   EXPECT_TRUE(Child(about, L"Static", L"ﾊﾞｰｼﾞｮﾝ 2.1.7"));
+  // What the user sees: the icon, the title and the version; the rows that name people and places show only
+  // when the product has them (none yet), and no label is empty.
   const std::vector<HWND> labels = Children(about, L"Static");
   ASSERT_EQ(labels.size(), 8u);
-  EXPECT_NE(Text(labels[0]), L"") << "the credit";
-  EXPECT_NE(Text(labels[1]), L"") << "the author";
-  EXPECT_EQ(Text(labels[4]), L"author@example.jp");
-  EXPECT_EQ(Text(labels[5]), L"https://www.example.jp/mirunoa/");
   EXPECT_TRUE(SendMessageW(labels[6], STM_GETICON, 0, 0)) << "the program's icon";
+  EXPECT_TRUE(IsWindowVisible(labels[6]));
+  std::vector<std::wstring> shown;
+  for (const HWND label : labels) {
+    const LONG type = GetWindowLongW(label, GWL_STYLE) & SS_TYPEMASK;
+    if (IsWindowVisible(label) && type != SS_ICON && type != SS_ETCHEDHORZ) shown.push_back(Text(label));
+  }
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"ミルノア", L"ﾊﾞｰｼﾞｮﾝ 2.1.7"}));
 
   // Wine registers no system-information viewer.
   Click(Child(about, L"Button", L"ｼｽﾃﾑ情報(&S)..."));
@@ -164,41 +169,6 @@ TEST_F(DialogsInTheProgram, TheAboutBoxShowsTheProgramsVersionAndTexts) {
   PostKey(ok, VK_ESCAPE);
   EXPECT_TRUE(standin_test::WaitUntilGone(about));
   EXPECT_TRUE(WaitUntil([this] { return IsWindowEnabled(main_) != FALSE; }, kWaitMs));
-  CloseMain();
-}
-
-// The links go to the programs registered for "mailto:" and "https:"; here a command that notes what it was given.
-TEST_F(DialogsInTheProgram, TheLinksOpenTheMailProgramAndTheBrowser) {
-  const auto handler = [this](const wchar_t* scheme, const wchar_t* file) {
-    auto value = std::make_unique<RegistryValue>(
-        L"SOFTWARE\\Classes\\" + std::wstring(scheme) + L"\\shell\\open\\command", L"");
-    value->SetText(L"C:\\windows\\system32\\cmd.exe /c echo %1>\"" + folder_.FilePath(file) + L"\"");
-    return value;
-  };
-  const auto mail = handler(L"mailto", L"mail.txt");
-  const auto web = handler(L"https", L"web.txt");
-  const auto given = [this](const wchar_t* file) {
-    std::wstring text;
-    WaitUntil(
-        [&] {
-          text = platform::FromAnsi(folder_.Bytes(file));
-          return text.ends_with(L"\n");
-        },
-        kWaitMs);
-    return text.substr(0, text.find_last_not_of(L" \r\n") + 1);
-  };
-  const HWND about = OpenAbout();
-  ASSERT_TRUE(about);
-  const std::vector<HWND> labels = Children(about, L"Static");
-  ASSERT_EQ(labels.size(), 8u);
-  for (const HWND link : {labels[4], labels[5]}) {
-    PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  }
-  EXPECT_EQ(given(L"mail.txt"), L"mailto:author@example.jp");
-  EXPECT_EQ(given(L"web.txt"), L"https://www.example.jp/mirunoa/");
-  PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(standin_test::WaitUntilGone(about));
   CloseMain();
 }
 

@@ -27,7 +27,8 @@ using standin_test::WaitUntil;
 inline constexpr wchar_t kUserTitle[] = L"ﾕｰｻﾞｰ情報";
 inline constexpr wchar_t kAboutTitle[] = L"ミルノアのﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr wchar_t kProductTitle[] = L"ミルノア";
-inline constexpr wchar_t kNoSysInfo[] = L"現時点ではｼｽﾃﾑ情報を使用できません";
+inline constexpr wchar_t kNoSysInfo[] =
+    L"現時点ではｼｽﾃﾑ情報を使用できません\r\nスタートメニューの「システム情報」をお使いください。";
 
 inline std::wstring Text(HWND window) {
   wchar_t text[1100] = {};

@@ -2,6 +2,8 @@
 // its real edit controls; what it leaves in AppSettings is checked after it has closed.
 #include "tests/wine/dialogs_rig.h"
 
+#include "tests/wine/balloon_tips.h"
+
 #include <imm.h>
 
 #include "dialogs/Dialogs.h"
@@ -124,8 +126,8 @@ TEST_F(UserDialogTest, FilteredBoxesKeepOnlyLettersAndDigitsWhateverWayTheyCome)
       int row;
       std::wstring typed, composed, pasted, expected;
     };
-    // Ctrl+C, Ctrl+V, Ctrl+X and Esc as typed characters; "Ā" only approximated by the code page ("A").
-    const std::wstring controls = L"\x03\x16\x18\x1b";
+    // Ctrl+C, Ctrl+X and Esc as typed characters (Ctrl+V pastes: below); "Ā" only approximated by the code page.
+    const std::wstring controls = L"\x03\x18\x1b";
     const Case cases[] = {
         {"ID: letters and digits; signs, blanks, full-width, control codes refused", 1, 0,
          L"aZ7-_# Ａ\u0100" + controls + L"b\bc", L"東ｱa", L"", L"aZ7ca"},
@@ -188,22 +190,83 @@ TEST_F(UserDialogTest, APasswordBoxTakesFiftyCharactersTypedOrPasted) {
   EXPECT_EQ(AppSettings.AccountPass[2], std::wstring(48, L'x') + L"12");
 }
 
-// Shift+Insert pastes without a WM_PASTE in some edit controls (Wine's among them): held to the filter as well.
-TEST_F(UserDialogTest, ShiftInsertPastesOnlyWhatTheFilterAccepts) {
+// Ctrl+V, Shift+Insert and the context menu's 貼り付け (a WM_PASTE) paste alike, through the filter, and a paste
+// that lost characters says so at the box: which ones in an ID, only what kind in a password.
+TEST_F(UserDialogTest, EveryPasteKeepsWhatTheFilterAcceptsAndSaysWhatItLeftOut) {
+  balloon_test::BalloonTips tips;
+  ASSERT_TRUE(tips.Hooked());
+  const auto keys = [](std::initializer_list<WORD> down) {
+    std::vector<INPUT> input;
+    for (const bool up : {false, true}) {
+      for (size_t i = 0; i < down.size(); ++i) {
+        const WORD code = up ? down.begin()[down.size() - 1 - i] : down.begin()[i];
+        INPUT key{};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = code;
+        key.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (code == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0);
+        input.push_back(key);
+      }
+    }
+    return [input](HWND box) mutable {
+      ASSERT_TRUE(Focus(box));
+      ASSERT_EQ(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)), input.size());
+    };
+  };
+  const std::pair<const char*, std::function<void(HWND)>> roads[] = {
+      {"Ctrl+V", keys({VK_CONTROL, 'V'})},
+      {"Shift+Insert", keys({VK_SHIFT, VK_INSERT})},
+      {"貼り付け", [](HWND box) { SendMessageW(box, WM_PASTE, 0, 0); }},
+  };
+  const std::wstring idNote = L"ここには半角英数字だけが入ります。入れなかった文字：「-」、「_」";
+  Run([&](const UserDialog& d) {
+    for (const auto& [what, paste] : roads) {
+      for (const HWND box : {d.id[0], d.password[0]}) {
+        d.Clear(box);
+        SetClipboardText(L"ab-cd_ef");
+        paste(box);
+        EXPECT_TRUE(WaitUntil([&] { return !Text(box).empty(); }, 2000)) << what;
+        EXPECT_EQ(Text(box), L"abcdef") << what;
+        const std::vector<balloon_test::Tip> shown = balloon_test::BalloonTips::Taken();
+        ASSERT_EQ(shown.size(), 1u) << what;
+        EXPECT_EQ(shown[0].box, box);
+        EXPECT_EQ(shown[0].title, kPasteNoteTitle) << what;
+        EXPECT_EQ(shown[0].text,
+                  box == d.id[0] ? idNote : L"ここには半角英数字だけが入ります。入れなかった文字：記号 2 文字")
+            << what;
+        EXPECT_EQ(shown[0].boxText, L"abcdef") << what;
+      }
+    }
+    // What fits and passes the filter goes in without a word.
+    d.Clear(d.id[1]);
+    SetClipboardText(L"sanma03");
+    SendMessageW(d.id[1], WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(d.id[1]), L"sanma03");
+    // The seconds box takes two digits: what is cut is said as well.
+    d.Clear(d.seconds);
+    SetClipboardText(L"123");
+    SendMessageW(d.seconds, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(d.seconds), L"12");
+    const std::vector<balloon_test::Tip> shown = balloon_test::BalloonTips::Taken();
+    ASSERT_EQ(shown.size(), 1u) << "only the cut seconds";
+    EXPECT_EQ(shown[0].text, L"ここには 2 文字まで入ります。入りきらない 1 文字を入れませんでした。");
+    SendMessageW(d.ok, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(AppSettings.AccountID[1], L"abcdef");
+  EXPECT_EQ(AppSettings.AccountPass[1], L"abcdef");
+}
+
+// The ID box is narrower than many IDs: typing shows the caret's end, and leaving the box shows the beginning.
+TEST_F(UserDialogTest, AnIdLongerThanItsBoxShowsItsBeginningOnceLeft) {
   Run([](const UserDialog& d) {
     ASSERT_TRUE(Focus(d.id[0]));
     d.Clear(d.id[0]);
-    SetClipboardText(L"a-b c_9");
-    INPUT keys[4] = {};
-    const WORD codes[4] = {VK_SHIFT, VK_INSERT, VK_INSERT, VK_SHIFT};
-    for (int i = 0; i < 4; ++i) {
-      keys[i].type = INPUT_KEYBOARD;
-      keys[i].ki.wVk = codes[i];
-      keys[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0) | (codes[i] == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0);
-    }
-    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
-    WaitUntil([&] { return !Text(d.id[0]).empty(); }, 2000);
-    EXPECT_EQ(Text(d.id[0]), L"abc9");
+    Type(d.id[0], L"sanma03sanma03");
+    EXPECT_GT(SendMessageW(d.id[0], EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "scrolled to the caret while typing";
+    PostKey(d.id[0], VK_TAB);
+    ASSERT_TRUE(WaitForFocus(d.password[0]));
+    EXPECT_EQ(SendMessageW(d.id[0], EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the beginning once left";
+    EXPECT_EQ(Text(d.id[0]), L"sanma03sanma03");
+    SendMessageW(d.cancel, BM_CLICK, 0, 0);
   });
 }
 

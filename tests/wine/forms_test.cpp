@@ -3,15 +3,31 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/UI.h"
+#include "tests/wine/balloon_tips.h"
+#include "tests/wine/dialogs_rig.h"
 
 namespace {
 
 using namespace platform;
+
+// Runs `act` while the thread's keyboard state holds `key` down, and puts the state back.
+void WithKeyHeld(BYTE key, const std::function<void()>& act) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE held[256];
+  std::copy(std::begin(keys), std::end(keys), held);
+  held[key] = 0x80;
+  SetKeyboardState(held);
+  act();
+  SetKeyboardState(keys);
+}
 
 // A form with the kinds of controls the program's dialogs use; it records the events it sees.
 class TestForm : public Form {
@@ -296,16 +312,11 @@ TEST_F(FormsTest, TabMovesTheFocusInTableOrderWithFocusEvents) {
 
 TEST_F(FormsTest, KeyPreviewSeesTheShiftState) {
   ASSERT_TRUE(form.Show());
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE held[256];
-  std::copy(std::begin(keys), std::end(keys), held);
-  held[VK_CONTROL] = 0x80;
-  SetKeyboardState(held);
   form.events.clear();
-  PostMessageW(form.cboList.Handle(), WM_KEYUP, 'C', 0xC0000001);
-  Pump();
-  SetKeyboardState(keys);
+  WithKeyHeld(VK_CONTROL, [this] {
+    PostMessageW(form.cboList.Handle(), WM_KEYUP, 'C', 0xC0000001);
+    Pump();
+  });
   EXPECT_EQ(form.events, std::vector<std::wstring>{L"Form_KeyUp 67 2"});
 }
 
@@ -327,20 +338,43 @@ TEST_F(FormsTest, KeyPressDropsWhatItSetsToZeroAndTheLengthLimitHolds) {
   EXPECT_EQ(SendMessageW(form.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
 }
 
-TEST_F(FormsTest, PasteGoesThroughThePasteHandler) {
+// Every road of a paste (the context menu's WM_PASTE, Ctrl+V, Shift+Insert) goes through the handler, and its
+// note is shown at the box once the text is in.
+TEST_F(FormsTest, EachPasteGoesThroughThePasteHandlerAndItsNoteFollowsTheInsertion) {
   ASSERT_TRUE(form.Show());
-  form.txtName.Paste = [](std::wstring& text) { text = L"[" + text + L"]"; };
-  ASSERT_TRUE(OpenClipboard(form.Handle()));
-  EmptyClipboard();
-  const std::wstring pasted = L"ab東";
-  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-  std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(data)));
-  GlobalUnlock(data);
-  SetClipboardData(CF_UNICODETEXT, data);
-  CloseClipboard();
-  form.txtName.Text(L"");
-  SendMessageW(form.txtName.Handle(), WM_PASTE, 0, 0);
-  EXPECT_EQ(form.txtName.Text(), L"[ab東]");
+  balloon_test::BalloonTips tips;
+  ASSERT_TRUE(tips.Hooked());
+  // A key filter that refuses every typed character does not stop Ctrl+V.
+  form.txtName.KeyPress = [](wchar_t& key) { key = L'\0'; };
+  form.txtName.Paste = [](std::wstring& text) {
+    text = L"[" + text + L"]";
+    return platform::BoxNote{L"題", text == L"[]" ? L"" : L"注 " + text};
+  };
+  const HWND box = form.txtName.Handle();
+  const auto ctrlV = [box] { SendMessageW(box, WM_CHAR, 0x16, 1); };
+  const auto shiftInsert = [box] {
+    WithKeyHeld(VK_SHIFT, [box] { SendMessageW(box, WM_KEYDOWN, VK_INSERT, 0x01520001); });
+  };
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"WM_PASTE", [box] { SendMessageW(box, WM_PASTE, 0, 0); }}, {"Ctrl+V", ctrlV}, {"Shift+Insert", shiftInsert}};
+  for (const auto& [what, paste] : roads) {
+    dialogs_test::SetClipboardText(L"ab東");
+    form.txtName.Text(L"");
+    paste();
+    EXPECT_EQ(form.txtName.Text(), L"[ab東]") << what;
+    const std::vector<balloon_test::Tip> shown = balloon_test::BalloonTips::Taken();
+    ASSERT_EQ(shown.size(), 1u) << what;
+    EXPECT_EQ(shown[0].box, box);
+    EXPECT_EQ(shown[0].title, L"題");
+    EXPECT_EQ(shown[0].text, L"注 [ab東]");
+    EXPECT_EQ(shown[0].boxText, L"[ab東]") << what << ": the note after the insertion";
+  }
+  // A note without text is not shown.
+  dialogs_test::SetClipboardText(L"");
+  ctrlV();
+  EXPECT_TRUE(balloon_test::BalloonTips::Taken().empty());
+  form.txtName.Paste = nullptr;
+  form.txtName.KeyPress = nullptr;
 }
 
 TEST_F(FormsTest, CheckBoxValueRaisesClickWhenItChanges) {

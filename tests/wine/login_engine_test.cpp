@@ -198,7 +198,7 @@ TEST_P(LoginEngine, ClientThatEndsWhileThePressWaitsIsReportedAtOnce) {
   engine->Login();
 
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。"));
   ASSERT_NE(killed, 0u);
   EXPECT_LT(GetTickCount64() - killed, 5000u) << "well before the hang would have ended";
 }
@@ -249,7 +249,7 @@ TEST_P(LoginEngine, ClientThatExitsInsteadOfSigningInIsReported) {
   engine->Login();
 
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました"));
+  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。"));
 }
 
 TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
@@ -277,7 +277,11 @@ TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
   engine->Login();
 
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
-  EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|すでに接続しています"));
+  EXPECT_THAT(
+      boxes.Seen(),
+      ElementsAre(
+          L"ミルノア|"
+          L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。"));
   EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
 }
 
@@ -412,7 +416,7 @@ TEST_P(LoginEngine, ClientWhoseProcessLingersAfterItsWindowsIsReportedAsEnded) {
     EXPECT_THAT(run.events, ElementsAre("LoginAbort idle"));
     const std::vector<std::wstring> seen = boxes.Seen();
     ASSERT_EQ(seen.size(), ++shown);
-    EXPECT_EQ(seen.back(), L"ミルノア|東風荘が終了しました");
+    EXPECT_EQ(seen.back(), L"ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。");
     EXPECT_THAT(client->Log(), Contains("closing"));
     if (std::string_view(linger) == "3000") {
       EXPECT_EQ(client->WaitForExit(0), STILL_ACTIVE) << "decided while the process lingered";

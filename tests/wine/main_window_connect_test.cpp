@@ -58,7 +58,7 @@ TEST_F(ConnectTest, AnAccountWithoutIdOrPasswordShowsTheMessageAndStartsNothing)
     const HWND box = program->MessageBox(L"「ミルノア」");
     ASSERT_TRUE(box) << c.id;
     EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
-              L"ユーザーID・パスワードが設定されていません。");
+              L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。");
     standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(standin_test::WaitUntilGone(box));
     standin_test::Send(main, WM_NULL, 0, 0);
@@ -184,7 +184,9 @@ TEST_F(ConnectTest, ARelativeClientPathStartsNothingFromTheCurrentFolder) {
   Click(Button(L"接続"));
   const HWND box = program_->MessageBox(kProductTitle);
   ASSERT_TRUE(box);
-  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"東風荘のパスの取得に失敗しました");
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+            L"東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、東風荘をインストールし直してく"
+            L"ださい。");
   standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
   EXPECT_TRUE(current.Log().empty());

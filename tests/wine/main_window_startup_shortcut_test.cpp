@@ -199,11 +199,17 @@ TEST_F(StartupShortcutTest, WhatCannotBeDoneGivesOneMessageAndChangesNothing) {
     bool checkedAfter;
   } const cases[] = {
       {"folder is a file", StartupFolder::Kind::FileInItsPlace, Before::Nothing,
-       L"スタートアップにショートカットを作成できませんでした。", false},
+       L"スタートアップにショートカットを作成できませんでした。\r\nスタートアップフォルダ（shell:"
+       L"startup）に書き込めるか確かめてください。",
+       false},
       {"older shortcut held", StartupFolder::Kind::Folder, Before::OlderShortcut,
-       L"スタートアップにショートカットを作成できませんでした。", false},
+       L"スタートアップにショートカットを作成できませんでした。\r\nスタートアップフォルダ（shell:"
+       L"startup）に書き込めるか確かめてください。",
+       false},
       {"own shortcut held", StartupFolder::Kind::Folder, Before::OwnShortcut,
-       L"スタートアップのショートカットを削除できませんでした。", true},
+       L"スタートアップのショートカットを削除できませんでした。\r\nスタートアップフォルダ（shell:startup）の「ミルノア."
+       L"lnk」を削除してください。",
+       true},
   };
   const std::wstring older = L"C:\\windows\\notepad.exe";
   for (const auto& c : cases) {

@@ -180,7 +180,8 @@ TEST(MainWindowStartup, ASecondCopySaysSoAndEndsWithoutTouchingAnything) {
   const auto copy = ProgramProcess::Start(second);
   const HWND box = copy->MessageBox(kProductTitle);
   ASSERT_TRUE(box);
-  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"既に起動しています");
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+            L"既に起動しています\r\n通知領域のミルノアのアイコンをクリックしてください。");
   EXPECT_FALSE(GetDlgItem(box, 2));  // OK only
   EXPECT_FALSE(copy->MainWindow(300));
   standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);

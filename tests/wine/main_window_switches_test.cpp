@@ -132,7 +132,7 @@ TEST_F(MainWindowSwitches, ConnectWithAnAccountWithoutPasswordShowsTheMessage) {
   const HWND box = program_->MessageBox(L"「ミルノア」");
   ASSERT_TRUE(box);
   EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
-            L"ユーザーID・パスワードが設定されていません。");
+            L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。");
   PressOk(box);
   const HWND main = program_->MainWindow();
   ASSERT_TRUE(main);
@@ -242,7 +242,8 @@ TEST_F(MainWindowSwitches, ASecondCopyWithSwitchesOnlySaysThatOneIsRunning) {
     ASSERT_TRUE(copy);
     const HWND box = copy->MessageBox(kProductTitle);
     ASSERT_TRUE(box);
-    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), L"既に起動しています");
+    EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)),
+              L"既に起動しています\r\n通知領域のミルノアのアイコンをクリックしてください。");
     PressOk(box);
     EXPECT_EQ(copy->WaitForExit(), 0u);
     EXPECT_EQ(second.Bytes(L"config.ini"), before);

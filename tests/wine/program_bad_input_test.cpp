@@ -26,7 +26,8 @@ using namespace bad_input;
 
 constexpr wchar_t kMigrationMessage[] =
     L"旧バージョンの設定ファイルが見つかりました\"config.ini\"へ設定を移行します...";
-constexpr wchar_t kPathFailed[] = L"東風荘のパスの取得に失敗しました";
+constexpr wchar_t kPathFailed[] =
+    L"東風荘のパスの取得に失敗しました\r\n東風荘を起動してから「接続」を押すか、東風荘をインストールし直してください。";
 constexpr wchar_t kStartFailed[] = L"東風荘の起動に失敗しました";
 
 // MIRUNOA_BAD_INPUT: unset, the quick cases; "full", every case; else the one case of that name.

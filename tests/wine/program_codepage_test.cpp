@@ -97,7 +97,8 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
   standin_test::WaitUntilGone(about);
 
   standin_test::Send(UserList(main_), CB_SETCURSEL, 1, 0);
-  EXPECT_EQ(MessageAfterConnect(L"「ミルノア」"), L"ユーザーID・パスワードが設定されていません。");
+  EXPECT_EQ(MessageAfterConnect(L"「ミルノア」"),
+            L"ユーザーID・パスワードが設定されていません。\r\n「ﾕｰｻﾞｰ情報管理」で登録してください。");
   CloseByCancel();
 }
 
@@ -106,7 +107,8 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
 TEST_F(ForeignCodePage, RunningClientIsTakenAsSignedIn) {
   const auto client = StandinProcess::Start("start dialog\n");
   ASSERT_TRUE(client && client->MainWindow());
-  EXPECT_EQ(MessageAfterConnect(kProductTitle), L"すでに接続しています");
+  EXPECT_EQ(MessageAfterConnect(kProductTitle),
+            L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。");
   ExpectIdleAgainAndCloses();
   EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "nothing may reach a dialog it cannot recognise";
 }
