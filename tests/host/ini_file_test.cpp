@@ -104,6 +104,9 @@ TEST(IniFile, ReadsNumbersAsGetPrivateProfileIntDoes) {
   }
 }
 
+// Windows' WritePrivateProfileString changes only the line of the key it writes and keeps every other byte of the
+// file (Wine rewrites the whole file instead, which is not the rule). Each row is one kind of line the user may have
+// written, and what a write of [Users] Name1 leaves of it.
 struct WriteCase {
   const char* what;
   std::string file;
@@ -111,38 +114,83 @@ struct WriteCase {
   std::string written;
 };
 
-TEST(IniFile, WritesAsTheProfileFunctionsDo) {
+TEST(IniFile, AWriteChangesOnlyTheLinesOfItsKey) {
   const WriteCase cases[] = {
       {"a new file", "", "a", "[Users]\r\nName1=a\r\n"},
-      {"an existing key keeps its place and its spelling", "[users]\r\nNAME1=old\r\nID1=i\r\n", "a",
-       "[users]\r\nNAME1=a\r\nID1=i\r\n"},
-      {"a new key goes to the end of its section", "[Users]\r\nID1=i\r\n; note\r\n[X]\r\ny=1\r\n", "a",
-       "[Users]\r\nID1=i\r\n; note\r\nName1=a\r\n[X]\r\ny=1\r\n"},
-      {"a new section goes to the end", "; top\r\n[X]\r\ny=1", "a", "; top\r\n[X]\r\ny=1\r\n[Users]\r\nName1=a\r\n"},
-      {"a rewrite drops blank lines and blanks around =, with CR LF ends", "\n[X]\n\n  y  =  1  \n[Users]\nName1=old",
-       "a", "[X]\r\ny=1\r\n[Users]\r\nName1=a\r\n"},
+      // The key's own line: only what stands after its "=".
+      {"the key's spelling and what stands before = stay", "[Users]\r\n \tNAME1 \t=old\r\n", "a",
+       "[Users]\r\n \tNAME1 \t=a\r\n"},
+      {"the blanks after = go with the old value", "[users]\r\nName1 =  old  \r\nID1=i\r\n", "a",
+       "[users]\r\nName1 =a\r\nID1=i\r\n"},
+      {"a quoted value and a comment after it are the value", "[Users]\r\nName1=\"old\" ; note\r\n", "a",
+       "[Users]\r\nName1=a\r\n"},
+      {"a key line without = gets one", "[Users]\r\nName1\r\nID1=i\r\n", "a", "[Users]\r\nName1=a\r\nID1=i\r\n"},
+      {"a NUL before the = stays", std::string("[Users]\r\nName1\0x=old\0y\r\n", 23), "a",
+       std::string("[Users]\r\nName1\0x=a\r\n", 19)},
       {"the same value changes nothing, bytes and all", "\n[Users]\n Name1 = a \n\n", "a",
        "\n[Users]\n Name1 = a \n\n"},
-      {"a value's leading blanks go", "[Users]\r\n", "  a b", "[Users]\r\nName1=a b\r\n"},
-      {"no value removes the key", "[Users]\r\nName1=a\r\nID1=i\r\n", std::nullopt, "[Users]\r\nID1=i\r\n"},
-      {"only the first of duplicates", "[Users]\r\nName1=a\r\nName1=b\r\n", std::nullopt, "[Users]\r\nName1=b\r\n"},
-      {"also in a later section of that name", "[Users]\r\nID1=i\r\n[USERS]\r\nName1=a\r\n", std::nullopt,
-       "[Users]\r\nID1=i\r\n[USERS]\r\n"},
-      {"removing a missing key changes nothing", "[Users]\n\nID1=i", std::nullopt, "[Users]\n\nID1=i"},
-      {"removing from no file writes none", "", std::nullopt, ""},
+      {"a value's leading blanks go", "[Users]\r\nName1=x\r\n", " \t a b", "[Users]\r\nName1=a b\r\n"},
+      {"a value is cut at a NUL", "[Users]\r\nName1=x\r\n", std::string("a\0b", 3), "[Users]\r\nName1=a\r\n"},
+      // Every other line, byte for byte.
+      {"LF-only ends stay, and a new line ends as the file's first line does", "[Users]\nID1=i\n", "a",
+       "[Users]\nID1=i\nName1=a\n"},
+      {"lone CR ends stay", "[Users]\rID1=i\r", "a", "[Users]\rID1=i\rName1=a\r"},
+      {"a last line without an end gets the file's end before a new line", "[Users]\r\nID1=i", "a",
+       "[Users]\r\nID1=i\r\nName1=a\r\n"},
+      {"text after a section's ] stays", "[Users]   ; the accounts\r\nName1=old\r\n", "a",
+       "[Users]   ; the accounts\r\nName1=a\r\n"},
+      {"a bracketed memo line stays", "[Users]\r\nName1=old\r\n[\x83\x81\x83\x82] memo\r\n", "a",
+       "[Users]\r\nName1=a\r\n[\x83\x81\x83\x82] memo\r\n"},
+      {"a [] header and its keys stay where they are", "[Users]\r\nID1=i\r\n[]\r\nName1=other\r\n", "a",
+       "[Users]\r\nID1=i\r\nName1=a\r\n[]\r\nName1=other\r\n"},
+      {"lines beginning with = stay, a second one too", "[Users]\r\n=a\r\n=b\r\nName1=old\r\n", "x",
+       "[Users]\r\n=a\r\n=b\r\nName1=x\r\n"},
+      {"what stands after a NUL stays", std::string("[Users]\r\nk\0j=v\0w\r\nName1=old\r\n", 29), "x",
+       std::string("[Users]\r\nk\0j=v\0w\r\nName1=x\r\n", 27)},
+      {"blank lines, indentation and blanks around = stay", "\r\n  [X]\r\n\r\n  y  =  1  \r\n[Users]\r\nName1=old\r\n",
+       "a", "\r\n  [X]\r\n\r\n  y  =  1  \r\n[Users]\r\nName1=a\r\n"},
       {"Shift_JIS bytes stay as they are", "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]", "\x93\x8c",
        "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]\r\nName1=\x93\x8c\r\n"},
+      {"bytes the code page lacks stay", "[Users]\r\nNote=\xFF\xFE\x80\xA0\r\nName1=old\r\n", "a",
+       "[Users]\r\nNote=\xFF\xFE\x80\xA0\r\nName1=a\r\n"},
+      // Where a new key goes.
+      {"a new key goes after the last line of its section, before the blank lines",
+       "[Users]\r\nID1=i\r\n; note\r\n\r\n[X]\r\ny=1\r\n", "a",
+       "[Users]\r\nID1=i\r\n; note\r\nName1=a\r\n\r\n[X]\r\ny=1\r\n"},
+      {"a section with no key takes it after its header", "[Users] x\r\n\r\n[X]\r\n", "a",
+       "[Users] x\r\nName1=a\r\n\r\n[X]\r\n"},
+      {"into the first of duplicate sections", "[Users]\r\nID1=i\r\n[USERS]\r\nID2=j\r\n", "a",
+       "[Users]\r\nID1=i\r\nName1=a\r\n[USERS]\r\nID2=j\r\n"},
+      {"a new section goes to the end", "; top\r\n[X]\r\ny=1\r\n\r\n", "a",
+       "; top\r\n[X]\r\ny=1\r\n\r\n[Users]\r\nName1=a\r\n"},
+      {"after a last line without an end", "; top\n[X]\ny=1", "a", "; top\n[X]\ny=1\n[Users]\nName1=a\n"},
+      {"keys before any section are none of a section's", "Name1=top\r\n", "a", "Name1=top\r\n[Users]\r\nName1=a\r\n"},
+      {"a [] header is none of a section's", "[]\r\nName1=x\r\n", "a", "[]\r\nName1=x\r\n[Users]\r\nName1=a\r\n"},
+      {"a header without ] is a line of the section before", "[Users]\r\n[Other\r\n", "a",
+       "[Users]\r\n[Other\r\nName1=a\r\n"},
       {"a ] that ends the file inside a double-byte character ends no header", "[Users]\r\n[\x83\x5d", "a",
-       "[Users]\r\n[\x83]\r\nName1=a\r\n"},
-      {"nameless keys: one of a row", "[Users]\r\n=a\r\n=b\r\nk\r\n=c", "x", "[Users]\r\n=a\r\nk\r\n=c\r\nName1=x\r\n"},
-      {"a NUL cuts names and values", std::string("[Users]\r\nk\0j=v\0w\r\n", 18), "x",
-       "[Users]\r\nk=v\r\nName1=x\r\n"},
+       "[Users]\r\n[\x83\x5d\r\nName1=a\r\n"},
+      // A key removed: its line, end and all, and only it.
+      {"no value removes the key's line", "[Users]\r\n\r\n Name1 = a \r\nID1=i\r\n", std::nullopt,
+       "[Users]\r\n\r\nID1=i\r\n"},
+      {"a last line without an end", "[Users]\nID1=i\nName1=a", std::nullopt, "[Users]\nID1=i\n"},
+      {"every duplicate, so that none answers the next read", "[Users]\r\nName1=a\r\nID1=i\r\nNAME1=b\r\n",
+       std::nullopt, "[Users]\r\nID1=i\r\n"},
+      {"only in the first section of that name, the one reads answer from",
+       "[Users]\r\nID1=i\r\n[USERS]\r\nName1=a\r\n", std::nullopt, "[Users]\r\nID1=i\r\n[USERS]\r\nName1=a\r\n"},
+      {"removing a missing key changes nothing", "[Users]\n\nID1=i", std::nullopt, "[Users]\n\nID1=i"},
+      {"removing from no file writes none", "", std::nullopt, ""},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
     IniFile file(c.file);
     file.Write("Users", "Name1", c.value);
     EXPECT_EQ(file.Bytes(), c.written);
+    // The next read finds what was written: the same write then changes nothing.
+    if (!c.value) continue;
+    IniFile again(file.Bytes());
+    again.Write("Users", "Name1", c.value);
+    EXPECT_EQ(again.Bytes(), c.written);
   }
 }
 

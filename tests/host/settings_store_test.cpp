@@ -54,14 +54,4 @@ TEST(KeepOutLongPasswords, EmptiesOnlyThePasswordsASaveWouldCutAndNamesTheirAcco
             L"ユーザー 5 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。");
 }
 
-// A file that opens with a byte-order mark is read as Unicode by the profile functions; the settings never are.
-TEST(HoldsAnsiSettings, IsFalseForAFileThatOpensWithAByteOrderMark) {
-  const std::pair<std::string_view, bool> cases[] = {
-      {"", true},           {"[Users]", true},      {"\xEF\xBB\xBF[Users]", false},
-      {"\xFF\xFE[", false}, {"\xFE\xFF\0[", false}, {"\xEF\xBB[", true},
-      {"\xFF[", true},      {"x\xFF\xFE", true},
-  };
-  for (const auto& [bytes, ansi] : cases) EXPECT_EQ(HoldsAnsiSettings(bytes), ansi) << testing::PrintToString(bytes);
-}
-
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/Handle_win32.h"
 #include "platform/text/Text.h"
+#include "platform/text/Unicode.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"
@@ -329,18 +331,77 @@ TEST_F(SettingsStore, AFileHeldAtTheLoadIsWaitedForAMomentAndOtherwiseNeverWritt
   EXPECT_TRUE(WorkingCopies().empty());
 }
 
-// A file that opens with a byte-order mark is read as Unicode by the profile functions; the settings are never
-// Unicode, so it counts as a file that could not be read, and stays as it is.
-TEST_F(SettingsStore, AFileWithAByteOrderMarkIsNotReadAndNotWrittenOver) {
-  for (const std::string& file : {std::string("\xEF\xBB\xBF[Users]\r\nName1=x\r\n"),
-                                  Bytes("\xFF\xFE[\0U\0s\0e\0r\0s\0]\0\r\0\n\0"), std::string("\xFE\xFF\0[")}) {
+// Every form Notepad saves config.ini in is read, and a save writes it back in that form, changing only the lines
+// of the keys it writes: "Unicode" (UTF-16 LE with its mark) and "Unicode big endian" as Windows reads and keeps
+// them; "UTF-8 (BOM)" read as UTF-8, where Windows would take the mark for part of the first line; "UTF-8" without a
+// mark read as UTF-8 (the start tells the user, IsPlainUtf8Settings); "ANSI" as ever.
+TEST_F(SettingsStore, EveryFormNotepadSavesIsReadAndKeptInItsForm) {
+  // A file that holds every key the save writes, so that only the changed one's line differs afterwards.
+  const auto file = [](std::wstring_view name1) {
+    std::wstring text =
+        L"; メモ ♪ 控え\r\n[TimeOut]\r\nTimeOutSec=30\r\nTimeOutFlag=False\r\n\r\n"
+        L"[LastConnect]   ; 最後に使ったサーバー\nHost=2\nUser=0\n[Users]\r\n";
+    text += name1;
+    text += L"\r\nID1=demo\r\n";
+    for (int n = 2; n <= kAccountCount; ++n)
+      text += L"Name" + std::to_wstring(n) + L"=\r\nID" + std::to_wstring(n) + L"=\r\n";
+    return text + L"[WindowPosition]\r\nX=0\r\nY=0";
+  };
+  const std::wstring before = file(L"  Name1 = 東風"), after = file(L"  Name1 =南");
+  // The ANSI file holds no ♪: its code page has none.
+  const auto ansi = [](std::wstring text) { return Sjis(text.replace(text.find(L'♪'), 1, L"*")); };
+  struct FormCase {
+    const char* what;
+    std::string before, after;
+    bool plainUtf8;
+  };
+  const FormCase cases[] = {
+      {"UTF-16 LE", "\xFF\xFE" + platform::ToUtf16(before, false), "\xFF\xFE" + platform::ToUtf16(after, false), false},
+      {"UTF-16 BE", "\xFE\xFF" + platform::ToUtf16(before, true), "\xFE\xFF" + platform::ToUtf16(after, true), false},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + platform::ToUtf8(before), "\xEF\xBB\xBF" + platform::ToUtf8(after),
+       false},
+      {"UTF-8 without a mark", platform::ToUtf8(before), platform::ToUtf8(after), true},
+      {"ANSI", ansi(before), ansi(after), false},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.what);
     SetSettingsFolder(folder_);
-    WriteBytes(L"config.ini", file);
+    WriteBytes(L"config.ini", c.before);
+    EXPECT_EQ(IsPlainUtf8Settings(c.before), c.plainUtf8);
+    AppSettings = {};
     LoadConfig();
-    EXPECT_EQ(UnreadSettingsFile(), L"config.ini");
-    EXPECT_FALSE(SaveConfig());
-    EXPECT_EQ(ReadBytes(L"config.ini"), file);
+    EXPECT_EQ(UnreadSettingsFile(), L"");
+    EXPECT_EQ(AppSettings.AccountName[1], L"東風");
+    EXPECT_EQ(AppSettings.AccountID[1], L"demo");
+    EXPECT_EQ(AppSettings.LastHost, 2);
+    AppSettings.AccountName[1] = L"南";
+    EXPECT_TRUE(SaveConfig());
+    EXPECT_EQ(ReadBytes(L"config.ini"), c.after);
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[1], L"南");
+    EXPECT_EQ(AppSettings.LastHost, 2);
   }
+}
+
+// Windows' and Wine's profile functions read a UTF-16 file as Unicode, through the ANSI functions too, and find
+// what a save wrote into it.
+TEST_F(SettingsStore, TheProfileFunctionsReadASavedUtf16File) {
+  WriteBytes(L"config.ini", "\xFF\xFE" + platform::ToUtf16(L"[Users]\r\nName1=東風\r\n", false));
+  LoadConfig();
+  AppSettings.AccountName[2] = L"南 家";
+  AppSettings.LastHost = 3;
+  ASSERT_TRUE(SaveConfig());
+  const std::string path = Sjis(PathOf(L"config.ini"));
+  std::string buffer(255, '\0');
+  for (const auto& [section, key, value] :
+       {std::tuple{"Users", "Name1", L"東風"}, std::tuple{"Users", "Name2", L"南 家"},
+        std::tuple{"LastConnect", "Host", L"3"}}) {
+    SCOPED_TRACE(key);
+    const DWORD length = GetPrivateProfileStringA(section, key, "-", buffer.data(), 255, path.c_str());
+    EXPECT_EQ(platform::FromAnsi(std::string_view(buffer.data(), length)), value);
+  }
+  EXPECT_EQ(GetPrivateProfileIntA("LastConnect", "Host", 0, path.c_str()), 3u);
 }
 
 // Working copies that saves cut off left behind are removed; one that cannot be removed, and names planted where
