@@ -41,9 +41,10 @@ std::optional<std::pair<char32_t, size_t>> Utf8At(std::string_view bytes, size_t
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char first = byte(at);
   if (first < 0x80) return std::pair<char32_t, size_t>{first, 1};
-  const size_t length = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
-                        : first >= 0xF0 && first <= 0xF4                                       ? 4
-                                                                                               : 0;
+  const size_t length = first >= 0xC2 && first <= 0xDF   ? 2
+                        : first >= 0xE0 && first <= 0xEF ? 3
+                        : first >= 0xF0 && first <= 0xF4 ? 4
+                                                         : 0;
   if (length == 0 || at + length > bytes.size()) return std::nullopt;
   char32_t c = first & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {

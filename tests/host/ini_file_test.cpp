@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/IniFile.h"
+#include "tests/profile_rules.h"
 
 namespace {
 
@@ -23,27 +24,16 @@ TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
       {"the first of duplicate keys", "[Users]\r\nName1=a\r\nName1=b\r\n", "Users", "Name1", L"a"},
       {"the first of duplicate sections only", "[Users]\r\nID1=x\r\n[Users]\r\nName1=b\r\n", "Users", "Name1", L"-"},
       {"blanks around names and values", "  [Users]  \r\n \t Name1 \t=  a b  \r\n", "Users", "Name1", L"a b"},
-      {"double quotes, inner blanks kept", "[Users]\r\nName1=\"  a  \"\r\n", "Users", "Name1", L"  a  "},
-      {"single quotes", "[Users]\r\nName1='a'\r\n", "Users", "Name1", L"a"},
-      {"one quote alone stays", "[Users]\r\nName1=\"a\r\n", "Users", "Name1", L"\"a"},
       {"a comment after a value is part of it", "[Users]\r\nName1=a ; b\r\n", "Users", "Name1", L"a ; b"},
       {"k= is empty, not the default", "[Users]\r\nName1=\r\n", "Users", "Name1", L""},
       {"a line without = is no value", "[Users]\r\nName1\r\n", "Users", "Name1", L"-"},
       {"a missing key", "[Users]\r\nName2=a\r\n", "Users", "Name1", L"-"},
-      {"the ideographic space is kept",
-       "[Users]\r\nName1=\x81\x40"
-       "a\x81\x40\r\n",
-       "Users", "Name1", L"\u3000a\u3000"},
       {"blanks inside the brackets are no part of the name", "[ Users ]\r\nName1=a\r\n", "Users", "Name1", L"a"},
       {"a header without ] is a key of the section before", "[Users]\r\n[Other\r\nName1=a\r\n", "Users", "Name1", L"a"},
       {"text after ] is ignored", "[Users] x\r\nName1=a\r\n", "Users", "Name1", L"a"},
       {"the last ] ends the name", "[Us]ers]\r\nName1=a\r\n", "Us]ers", "Name1", L"a"},
       {"a ] inside a double-byte character is no ]", "[\x83\x5d]\r\nName1=a\r\n", "\x83\x5d", "Name1", L"a"},
       {"a lead byte that ends the file stands alone", "[Users]\r\nName1=a\x83", "Users", "Name1", L"a\u30fb"},
-      {"tab, VT, FF and the end-of-file mark are blanks around a value",
-       "[Users]\r\nName1=\x09\x0b\x0c\x1a a\x1a\x0c\r\n", "Users", "Name1", L"a"},
-      {"BS, SO, ESC and 0x19 are not", "[Users]\r\nName1=\x08\x0e a\x1b\x19\r\n", "Users", "Name1",
-       L"\x08\x0e a\x1b\x19"},
       {"blanks alone where the file ends are an empty value", "[Users]\r\nName1=  ", "Users", "Name1", L""},
       {"LF alone ends a line", "[Users]\nName1=a\nID1=b", "Users", "ID1", L"b"},
       {"no final line end", "[Users]\r\nName1=a", "Users", "Name1", L"a"},
@@ -70,37 +60,29 @@ TEST(IniFile, CutsAtTheBufferAsTheProfileFunctionsDo) {
   EXPECT_EQ(IniFile("[U]\r\nk=TRUEish").ReadString("U", "k", "FALSE", 6), L"TRUEi");
   EXPECT_EQ(IniFile("").ReadString("U", "k", "FALSE", 6), L"FALSE");
   EXPECT_EQ(IniFile("").ReadString("U", "k", "FALSE", 5), L"FALS");
-  // The opening quote goes always; the closing one only where the buffer has room for the value after the opening
-  // quote, and where that room is exact, the value's last character goes in its place.
-  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 5), L"abc");
-  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 4), L"ab");
-  EXPECT_EQ(IniFile("[U]\r\nk=\"abc\"").ReadString("U", "k", "", 3), L"ab");
 }
 
-TEST(IniFile, ReadsNumbersAsGetPrivateProfileIntDoes) {
-  const std::pair<const char*, std::int32_t> cases[] = {
-      {"k=-5", -5},
-      {"k=12abc", 12},
-      {"k= 7", 7},
-      {"k=0x10", 16},
-      {"k=0X10", 0},
-      {"k=+3", 3},
-      {"k=abc", 0},
-      {"k=", 99},
-      {"k", 99},
-      {"other=1", 99},
-      {"k=0o17", 15},
-      {"k=0b101", 5},
-      {"k=0b2", 0},
-      {"k=\"42\"", 42},
-      {"k=-0x10", -16},
-      {"k=99999999999", 1215752191},
-      {"k=4294967295", -1},
-      {"k=123456789012345678901234567890123", 1849262357},  // 29 characters read
-  };
-  for (const auto& [line, number] : cases) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(IniFile(std::string("[S]\r\n") + line + "\r\n").ReadInt("s", "K", 99), number);
+// Each rule of the profile functions' reading, as the real functions answer it under Wine.
+TEST(IniFile, AnswersByEachRuleOfTheProfileFunctions) {
+  for (const profile_rules::StringRule& rule : profile_rules::StringRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::StringCase& c : rule.cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(IniFile(c.file).ReadString("S", "k", "-", c.buffer), c.value);
+    }
+  }
+  for (const profile_rules::IntRule& rule : profile_rules::IntRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::IntCase& c : rule.cases) {
+      SCOPED_TRACE(c.value);
+      EXPECT_EQ(IniFile("[S]\r\nk=" + c.value + "\r\n").ReadInt("s", "K", 99), c.number);
+    }
+  }
+}
+
+TEST(IniFile, ReadsTheDefaultNumberForAKeyWithoutAValue) {
+  for (const char* file : {"[S]\r\nk\r\n", "[S]\r\nother=1\r\n", "[T]\r\nk=1\r\n", ""}) {
+    EXPECT_EQ(IniFile(file).ReadInt("S", "k", 99), 99) << file;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/text/Unicode.h"
 #include "settings/PasswordScrambler.h"
+#include "tests/profile_rules.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"
 
@@ -329,6 +330,36 @@ TEST_F(SettingsStore, AFileHeldAtTheLoadIsWaitedForAMomentAndOtherwiseNeverWritt
   EXPECT_FALSE(SaveConfig());
   EXPECT_EQ(ReadBytes(L"config.ini"), file);
   EXPECT_TRUE(WorkingCopies().empty());
+}
+
+// Each rule of the reading as the real functions answer it, row by row; the host pins the same rows on the
+// settings reader. A file of its own for each row: Wine keeps a file it has read until its time stamp changes.
+TEST_F(SettingsStore, TheProfileFunctionsAnswerByEachRuleAsTheReaderDoes) {
+  int file = 0;
+  const auto put = [&](const std::string& bytes) {
+    const std::wstring path = PathOf(L"rule-" + std::to_wstring(++file) + L".ini");
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+    return platform::ToAnsi(path);
+  };
+  for (const profile_rules::StringRule& rule : profile_rules::StringRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::StringCase& c : rule.cases) {
+      SCOPED_TRACE(c.what);
+      std::string buffer(c.buffer, '\0');
+      GetPrivateProfileStringA("S", "k", "-", buffer.data(), static_cast<DWORD>(c.buffer), put(c.file).c_str());
+      EXPECT_EQ(platform::FromAnsi(buffer.c_str()), c.value);
+    }
+  }
+  for (const profile_rules::IntRule& rule : profile_rules::IntRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::IntCase& c : rule.cases) {
+      SCOPED_TRACE(c.value);
+      std::string line = "[S]\r\nk=";
+      line.append(c.value).append("\r\n");
+      const std::string path = put(line);
+      EXPECT_EQ(static_cast<std::int32_t>(GetPrivateProfileIntA("S", "k", 99, path.c_str())), c.number);
+    }
+  }
 }
 
 // Every form Notepad saves config.ini in is read, and a save writes it back in that form, changing only the lines
