@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::literals;
+
 struct ReadCase {
   const char* what;
   std::string file;
@@ -174,6 +176,105 @@ TEST(IniFile, AWriteChangesOnlyTheLinesOfItsKey) {
     again.Write("Users", "Name1", c.value);
     EXPECT_EQ(again.Bytes(), c.written);
   }
+}
+
+// UTF-16 and UTF-8 spelled byte by byte, so that each row shows its file as it lies on the disk.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+std::string Utf16Be(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    bytes.push_back(static_cast<char>(c >> 8));
+    bytes.push_back(static_cast<char>(c & 0xFF));
+  }
+  return bytes;
+}
+
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+TEST(TextFormOf, TellsEachFormNotepadSaves) {
+  const std::pair<std::string, TextForm> cases[] = {
+      {"", TextForm::Ansi},
+      {"[Users]\r\nName1=a\r\n", TextForm::Ansi},
+      {"\xFF\xFE", TextForm::Utf16Le},
+      {"\xFF\xFE[\0", TextForm::Utf16Le},
+      {"\xFE\xFF\0[", TextForm::Utf16Be},
+      {"\xEF\xBB\xBF[Users]", TextForm::Utf8WithMark},
+      {"\xEF\xBB\xBF\x93\x8c", TextForm::Utf8WithMark},  // the mark decides, whatever follows
+      {"x\xFF\xFE", TextForm::Ansi},                     // a mark only where the file begins
+      {"\xEF\xBB[", TextForm::Ansi},                     // half a mark
+      {"\xFF[", TextForm::Ansi},
+      {"Name1=\x93\x8c\x95\x97", TextForm::Ansi},  // 東風 in Shift_JIS: no UTF-8
+      {Utf8(u8"Name1=東風"), TextForm::Utf8},      // valid Shift_JIS too, but Japanese in UTF-8
+      {Utf8(u8"Name1=ｱ"), TextForm::Utf8},         // U+FF71, past U+0800
+      {Utf8(u8"; ࠀ"), TextForm::Utf8},             // U+0800, the first of three bytes
+      {Utf8(u8"Name1=\u07FF"), TextForm::Ansi},    // below U+0800 and valid Shift_JIS (ﾟｿ)
+      {"Name1=\xC5\xB6", TextForm::Ansi},          // ﾅｶ in Shift_JIS, "Ŷ" in UTF-8: plausibly Shift_JIS
+      {"Name1=\xC2\x80", TextForm::Utf8},          // U+0080: 0x80 is no Shift_JIS character
+      {"Name1=\xE6\x9D", TextForm::Ansi},          // a cut UTF-8 sequence
+      {"Name1=\xC0\xAF", TextForm::Ansi},          // an overlong form
+      {"Name1=\xED\xA0\x80", TextForm::Ansi},      // a surrogate
+  };
+  for (const auto& [bytes, form] : cases) {
+    EXPECT_EQ(TextFormOf(bytes), form) << testing::PrintToString(bytes);
+  }
+}
+
+// The same file in every form: what a read gives, and the bytes after one write, every other line as it was.
+struct FormCase {
+  const char* what;
+  std::string file;
+  std::wstring read;    // [Users] Name1 before the write
+  std::string written;  // after [Users] Name1 = 南 (Shift_JIS 0x93 0xEC)
+};
+
+TEST(IniFile, ReadsAndWritesEachFormInThatForm) {
+  const FormCase cases[] = {
+      {"UTF-16 LE", "\xFF\xFE" + Utf16Le(u"[Users] ; ♪\r\n\r\n Name1 = 東風\nID1=x"), L"東風",
+       "\xFF\xFE" + Utf16Le(u"[Users] ; ♪\r\n\r\n Name1 =南\nID1=x")},
+      {"UTF-16 BE", "\xFE\xFF" + Utf16Be(u"[Users] ; ♪\r\n\r\n Name1 = 東風\nID1=x"), L"東風",
+       "\xFE\xFF" + Utf16Be(u"[Users] ; ♪\r\n\r\n Name1 =南\nID1=x")},
+      {"UTF-16 LE, a new key after a last line without an end", "\xFF\xFE" + Utf16Le(u"[Users]\nID1=x"), L"-",
+       "\xFF\xFE" + Utf16Le(u"[Users]\nID1=x\nName1=南\n")},
+      {"UTF-16 LE, a new section in a file of only its mark", "\xFF\xFE", L"-",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1=南\r\n")},
+      {"UTF-16 LE, an odd last byte stays last", "\xFF\xFE" + Utf16Le(u"[Users]\r\nID1=x") + "\x01", L"-",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nID1=x\r\nName1=南\r\n") + "\x01"},
+      {"UTF-16 LE, a character Shift_JIS lacks stays in a line no write touches",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nNote=🀄한\r\nName1=a\r\n"), L"a",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nNote=🀄한\r\nName1=南\r\n")},
+      {"UTF-16 LE, and before the = of the key written", "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1\0🀄=東\r\n"sv), L"東",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1\0🀄=南\r\n"sv)},
+      {"UTF-8 with its mark: the first section is not lost to it", Utf8(u8"\uFEFF[Users]\r\nName1=東風\r\n"), L"東風",
+       Utf8(u8"\uFEFF[Users]\r\nName1=南\r\n")},
+      {"UTF-8 without a mark", Utf8(u8"; メモ\n[Users]\nName1=東風\n"), L"東風", Utf8(u8"; メモ\n[Users]\nName1=南\n")},
+      {"ANSI", "; \x83\x81\x83\x82\n[Users]\nName1=\x93\x8c\x95\x97\n", L"東風",
+       "; \x83\x81\x83\x82\n[Users]\nName1=\x93\xEC\n"},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFile file(c.file);
+    EXPECT_EQ(file.ReadString("Users", "Name1", "-", 255), c.read);
+    file.Write("Users", "Name1", "\x93\xEC");
+    EXPECT_EQ(file.Bytes(), c.written);
+    EXPECT_EQ(IniFile(c.written).ReadString("Users", "Name1", "-", 255), L"南");
+    EXPECT_EQ(IniFile(c.written).Form(), TextFormOf(c.file));
+  }
+}
+
+// A file that Windows reads in Unicode gives the ANSI functions its values in the ANSI code page: a character the
+// code page lacks arrives as its default character.
+TEST(IniFile, GivesTheValuesOfAUnicodeFileInTheAnsiCodePage) {
+  const IniFile file("\xFF\xFE" + Utf16Le(u"[Users]\r\nName1=東風🀄\r\nName2=" + std::u16string(200, u'漢') + u"\r\n"));
+  EXPECT_EQ(file.ReadString("Users", "Name1", "-", 255), L"東風?");
+  EXPECT_EQ(file.ReadString("Users", "Name2", "-", 255), std::wstring(127, L'漢'));  // 254 bytes, as ever
 }
 
 }  // namespace
