@@ -78,7 +78,6 @@ std::string ToAnsiText(TextForm form, std::string_view raw) {
   switch (form) {
     case TextForm::Ansi:
       return std::string(raw);
-    case TextForm::Utf8:
     case TextForm::Utf8WithMark:
       return platform::ToAnsi(platform::FromUtf8(raw));
     case TextForm::Utf16Le:
@@ -94,10 +93,15 @@ TextForm TextFormOf(std::string_view bytes) {
   for (const Mark& mark : kMarks) {
     if (bytes.starts_with(mark.bytes)) return mark.form;
   }
+  return TextForm::Ansi;
+}
+
+bool IsPlainUtf8(std::string_view bytes) {
+  if (TextFormOf(bytes) != TextForm::Ansi) return false;
   const std::optional<std::wstring> utf8 = platform::FromUtf8Strict(bytes);
-  if (!utf8) return TextForm::Ansi;
+  if (!utf8 || utf8->size() == bytes.size()) return false;
   const bool past0800 = std::any_of(utf8->begin(), utf8->end(), [](wchar_t c) { return c >= 0x800; });
-  return past0800 || !platform::FromAnsiStrict(bytes) ? TextForm::Utf8 : TextForm::Ansi;
+  return past0800 || !platform::FromAnsiStrict(bytes);
 }
 
 IniFile::IniFile(std::string_view bytes) : form_(TextFormOf(bytes)) {
@@ -240,7 +244,6 @@ std::string IniFile::Encode(std::string_view ansi) const {
   switch (form_) {
     case TextForm::Ansi:
       return std::string(ansi);
-    case TextForm::Utf8:
     case TextForm::Utf8WithMark:
       return platform::ToUtf8(platform::FromAnsi(ansi));
     case TextForm::Utf16Le:
@@ -301,7 +304,9 @@ void IniFile::Write(std::string_view section, std::string_view key, const std::o
   }
   for (Key& candidate : found->keys) {
     if (!ascii_case::Equal(candidate.name, key)) continue;
-    if (candidate.value != stored) SetValue(candidate, stored);
+    if (!candidate.value || platform::FromAnsi(*candidate.value) != platform::FromAnsi(stored)) {
+      SetValue(candidate, stored);
+    }
     return;
   }
   // After the section's last line that is not blank, before the blank lines that part it from the next.

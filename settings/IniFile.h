@@ -18,14 +18,16 @@
 #include <vector>
 
 // The form of a file's text. Windows reads a file that opens with a UTF-16 byte-order mark as Unicode and keeps it
-// so. A file in UTF-8 is read as UTF-8 and kept so too: with its mark (which Windows would take as part of the
-// first line), or without one where its text is valid UTF-8 and not plausibly Shift_JIS.
-enum class TextForm { Ansi, Utf8, Utf8WithMark, Utf16Le, Utf16Be };
-
-// The form of the file `bytes`. Text in valid UTF-8 is taken for Shift_JIS where it is valid Shift_JIS too and
-// holds no character from U+0800 on (all of Japanese lies there): Shift_JIS that happens to be valid UTF-8 is a
-// run of half-width kana read as Latin letters.
+// so; one that opens with the UTF-8 mark is read as UTF-8 and kept so too (Windows would take the mark for part of
+// the first line and lose that line's section). Any other file is in the ANSI code page, as Windows reads it.
+enum class TextForm { Ansi, Utf8WithMark, Utf16Le, Utf16Be };
 TextForm TextFormOf(std::string_view bytes);
+
+// Whether the file `bytes`, read in the ANSI code page, is UTF-8 without a mark (Notepad's "UTF-8"), its Japanese
+// garbled by the read: its text is valid UTF-8 beyond ASCII and not plausibly Shift_JIS, which it is where it is
+// valid Shift_JIS too and holds no character from U+0800 on (all of Japanese lies there; Shift_JIS that happens to
+// be valid UTF-8 is a run of half-width kana read as Latin letters).
+bool IsPlainUtf8(std::string_view bytes);
 
 class IniFile {
  public:
@@ -44,7 +46,9 @@ class IniFile {
   // What GetPrivateProfileIntA answers: the value's leading number (decimal, or 0x / 0o / 0b), wrapped to 32 bits;
   // `fallback` for a missing or empty value.
   std::int32_t ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
-  // WritePrivateProfileStringA: the value of the key, or no value at all to remove it.
+  // WritePrivateProfileStringA: the value of the key, or no value at all to remove it. A value that reads as the
+  // file's own leaves the file's bytes, so that text the read could not take whole (bytes the code page lacks,
+  // characters of a Unicode file it lacks) is never written over with what the read made of it.
   void Write(std::string_view section, std::string_view key, const std::optional<std::string>& value);
 
   // The file's bytes after the writes, in its own form.

@@ -21,12 +21,10 @@ std::wstring TrimTrailingBlanks(std::wstring_view text) {
   return std::wstring(text.substr(0, last == std::wstring_view::npos ? 0 : last + 1));
 }
 
-bool IsPlainUtf8Settings(std::string_view bytes) { return TextFormOf(bytes) == TextForm::Utf8; }
-
 std::wstring SettingsFileInUtf8Message() {
-  return L"config.ini は UTF-8 で保存されているため、UTF-8 として読み込みました。\n"
-         L"ユーザー名が正しく表示されない場合は、メモ帳で config.ini を開き、「名前を付けて保存」で文字コードを"
-         L"「ANSI」にして保存し直してください。";
+  return L"config.ini は UTF-8 で保存されているため、ユーザー名などの日本語が文字化けして表示されることがあります。\n"
+         L"メモ帳で config.ini を開き、「名前を付けて保存」で文字コードに「ANSI」を選んで保存し直してください。\n"
+         L"変更していない名前は config.ini に書き戻しません。";
 }
 
 void ReadSettings(std::string_view bytes, AppSettingsRecord& record) {

@@ -39,11 +39,11 @@ using SettingsKeyFilter = std::function<bool(const SettingsKey& key, int account
 std::string WriteSettings(std::string_view current, const AppSettingsRecord& record,
                           const SettingsKeyFilter& writes = {});
 
-// Whether the file `bytes` is UTF-8 without a byte-order mark, which Windows reads in the ANSI code page with its
-// Japanese garbled: it is read as UTF-8, kept so, and the user is told once at start (SettingsFileInUtf8Message).
-bool IsPlainUtf8Settings(std::string_view bytes);
+// The message for a "config.ini" in UTF-8 without a byte-order mark (IsPlainUtf8): read in the ANSI code page, as
+// Windows reads it, its Japanese may show garbled; how to save it in ANSI. A name the run did not change is never
+// written back over it.
 std::wstring SettingsFileInUtf8Message();
-// The message, when the last LoadConfig read such a file.
+// The message, once, when the last LoadConfig read such a file.
 void TellSettingsFileInUtf8();
 
 // The text without its trailing run of ASCII blanks, ideographic spaces and NULs.

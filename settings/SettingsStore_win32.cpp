@@ -7,6 +7,7 @@
 #include "platform/forms/UI.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
+#include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -52,7 +53,7 @@ std::vector<int> LoadConfig() {
   const platform::FileContents contents = file ? platform::ReadWholeFile(platform::FromAnsi(*file),
                                                                          kMaxSettingsFileBytes)
                                                : platform::FileContents{};
-  g_plainUtf8 = IsPlainUtf8Settings(contents.bytes);
+  g_plainUtf8 = IsPlainUtf8(contents.bytes);
   if (contents.state == platform::FileContents::State::Unreadable) {
     KeepSettingsFileOut(L"config.ini");
     return {};

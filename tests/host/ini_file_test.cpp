@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/text/Text.h"
 #include "settings/IniFile.h"
 #include "tests/profile_rules.h"
 
@@ -135,6 +136,8 @@ TEST(IniFile, AWriteChangesOnlyTheLinesOfItsKey) {
        "a", "\r\n  [X]\r\n\r\n  y  =  1  \r\n[Users]\r\nName1=a\r\n"},
       {"Shift_JIS bytes stay as they are", "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]", "\x93\x8c",
        "[\x83\x5d]\r\nk=\x81\x40\x82\xa0\r\n[Users]\r\nName1=\x93\x8c\r\n"},
+      {"a value that reads as the file's own leaves the file's bytes", "[Users]\r\nName1=\x81\r\n", "\x81\x45",
+       "[Users]\r\nName1=\x81\r\n"},
       {"bytes the code page lacks stay", "[Users]\r\nNote=\xFF\xFE\x80\xA0\r\nName1=old\r\n", "a",
        "[Users]\r\nNote=\xFF\xFE\x80\xA0\r\nName1=a\r\n"},
       // Where a new key goes.
@@ -199,7 +202,7 @@ std::string Utf16Be(std::u16string_view text) {
 
 std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
-TEST(TextFormOf, TellsEachFormNotepadSaves) {
+TEST(TextFormOf, IsTheFormOfTheMarkTheFileOpensWith) {
   const std::pair<std::string, TextForm> cases[] = {
       {"", TextForm::Ansi},
       {"[Users]\r\nName1=a\r\n", TextForm::Ansi},
@@ -211,20 +214,46 @@ TEST(TextFormOf, TellsEachFormNotepadSaves) {
       {"x\xFF\xFE", TextForm::Ansi},                     // a mark only where the file begins
       {"\xEF\xBB[", TextForm::Ansi},                     // half a mark
       {"\xFF[", TextForm::Ansi},
-      {"Name1=\x93\x8c\x95\x97", TextForm::Ansi},  // 東風 in Shift_JIS: no UTF-8
-      {Utf8(u8"Name1=東風"), TextForm::Utf8},      // valid Shift_JIS too, but Japanese in UTF-8
-      {Utf8(u8"Name1=ｱ"), TextForm::Utf8},         // U+FF71, past U+0800
-      {Utf8(u8"; ࠀ"), TextForm::Utf8},             // U+0800, the first of three bytes
-      {Utf8(u8"Name1=\u07FF"), TextForm::Ansi},    // below U+0800 and valid Shift_JIS (ﾟｿ)
-      {"Name1=\xC5\xB6", TextForm::Ansi},          // ﾅｶ in Shift_JIS, "Ŷ" in UTF-8: plausibly Shift_JIS
-      {"Name1=\xC2\x80", TextForm::Utf8},          // U+0080: 0x80 is no Shift_JIS character
-      {"Name1=\xE6\x9D", TextForm::Ansi},          // a cut UTF-8 sequence
-      {"Name1=\xC0\xAF", TextForm::Ansi},          // an overlong form
-      {"Name1=\xED\xA0\x80", TextForm::Ansi},      // a surrogate
+      {Utf8(u8"Name1=東風"), TextForm::Ansi},  // UTF-8 without a mark is read as Windows reads it
   };
-  for (const auto& [bytes, form] : cases) {
-    EXPECT_EQ(TextFormOf(bytes), form) << testing::PrintToString(bytes);
-  }
+  for (const auto& [bytes, form] : cases) EXPECT_EQ(TextFormOf(bytes), form) << testing::PrintToString(bytes);
+}
+
+TEST(IsPlainUtf8, IsTrueForUtf8WithoutAMarkThatIsNotPlausiblyShiftJis) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {"[Users]\r\nName1=a\r\n", false},               // ASCII is both
+      {"Name1=\x93\x8c\x95\x97", false},               // 東風 in Shift_JIS: no UTF-8
+      {Utf8(u8"Name1=東風"), true},                    // valid Shift_JIS too, but Japanese in UTF-8
+      {Utf8(u8"Name1=ｱ"), true},                       // U+FF71
+      {Utf8(u8"; \u0800"), true},                      // the first character of three bytes
+      {Utf8(u8"Name1=\u07FF"), false},                 // below it, and valid Shift_JIS (ﾟｿ)
+      {"Name1=\xC5\xB6", false},                       // ﾅｶ in Shift_JIS, "Ŷ" in UTF-8
+      {"Name1=\xC2\x80", true},                        // U+0080: 0x80 is no Shift_JIS character
+      {"Name1=\xE6\x9D", false},                       // a cut UTF-8 sequence
+      {"Name1=\xC0\xAF", false},                       // an overlong form
+      {"Name1=\xED\xA0\x80", false},                   // a surrogate
+      {"\xEF\xBB\xBF" + Utf8(u8"Name1=東風"), false},  // with its mark: read as UTF-8
+      {Utf8(u8"Name1=東風") + "\x93\x8c", false},      // Shift_JIS typed after it
+  };
+  for (const auto& [bytes, plain] : cases) EXPECT_EQ(IsPlainUtf8(bytes), plain) << testing::PrintToString(bytes);
+}
+
+// Read in the ANSI code page, a file in UTF-8 without a mark gives what Windows gives; a save writes no name back
+// over it that the run did not change, where what the read made of it could not stand for the file's bytes.
+TEST(IniFile, WritesNoNameTheRunDidNotChangeBackOverAPlainUtf8File) {
+  const std::string file = Utf8(u8"[Users]\r\nName1=東風\r\nName2=あ\r\nName3=x\r\n");
+  IniFile read(file);
+  const std::wstring name1 = read.ReadString("Users", "Name1", "-", 255);
+  const std::wstring name2 = read.ReadString("Users", "Name2", "-", 255);
+  EXPECT_EQ(name1, L"譚ｱ鬚ｨ");
+  EXPECT_EQ(name2, L"縺・");  // its last byte begins no Shift_JIS character
+  IniFile written(file);
+  written.Write("Users", "Name1", platform::ToAnsi(name1));
+  written.Write("Users", "Name2", platform::ToAnsi(name2));
+  EXPECT_EQ(written.Bytes(), file);
+  written.Write("Users", "Name3", "\x93\xEC");
+  EXPECT_EQ(written.Bytes(), Utf8(u8"[Users]\r\nName1=東風\r\nName2=あ\r\n") + "Name3=\x93\xEC\r\n");
 }
 
 // The same file in every form: what a read gives, and the bytes after one write, every other line as it was.
@@ -254,7 +283,6 @@ TEST(IniFile, ReadsAndWritesEachFormInThatForm) {
        "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1\0🀄=南\r\n"sv)},
       {"UTF-8 with its mark: the first section is not lost to it", Utf8(u8"\uFEFF[Users]\r\nName1=東風\r\n"), L"東風",
        Utf8(u8"\uFEFF[Users]\r\nName1=南\r\n")},
-      {"UTF-8 without a mark", Utf8(u8"; メモ\n[Users]\nName1=東風\n"), L"東風", Utf8(u8"; メモ\n[Users]\nName1=南\n")},
       {"ANSI", "; \x83\x81\x83\x82\n[Users]\nName1=\x93\x8c\x95\x97\n", L"東風",
        "; \x83\x81\x83\x82\n[Users]\nName1=\x93\xEC\n"},
   };

@@ -155,8 +155,8 @@ TEST_F(SettingsSameness, OneReadGivesTheProfileFunctionsAnswers) {
   for (size_t i = 0; i < files.size(); ++i) {
     const auto& [name, bytes] = files[i];
     const TextForm form = TextFormOf(bytes.value_or(""));
-    if (form == TextForm::Utf8 || form == TextForm::Utf8WithMark) {
-      ++utf8;  // read as UTF-8 by choice, where Windows reads the ANSI code page: tests/host/ini_file_test.cpp
+    if (form == TextForm::Utf8WithMark) {
+      ++utf8;  // read as UTF-8 by choice, where Windows reads the mark as part of line 1: tests/host/ini_file_test.cpp
       continue;
     }
     ++compared;

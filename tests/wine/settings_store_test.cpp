@@ -10,6 +10,7 @@
 #include "platform/Handle_win32.h"
 #include "platform/text/Text.h"
 #include "platform/text/Unicode.h"
+#include "settings/IniFile.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/profile_rules.h"
 #include "tests/settings_records.h"
@@ -362,10 +363,10 @@ TEST_F(SettingsStore, TheProfileFunctionsAnswerByEachRuleAsTheReaderDoes) {
   }
 }
 
-// Every form Notepad saves config.ini in is read, and a save writes it back in that form, changing only the lines
-// of the keys it writes: "Unicode" (UTF-16 LE with its mark) and "Unicode big endian" as Windows reads and keeps
-// them; "UTF-8 (BOM)" read as UTF-8, where Windows would take the mark for part of the first line; "UTF-8" without a
-// mark read as UTF-8 (the start tells the user, IsPlainUtf8Settings); "ANSI" as ever.
+// Every form Notepad saves config.ini in with a mark is read, and a save writes it back in that form, changing only
+// the lines of the keys it writes: "Unicode" (UTF-16 LE with its mark) and "Unicode big endian" as Windows reads
+// and keeps them; "UTF-8 (BOM)" read as UTF-8, where Windows would take the mark for part of the first line;
+// "ANSI" as ever.
 TEST_F(SettingsStore, EveryFormNotepadSavesIsReadAndKeptInItsForm) {
   // A file that holds every key the save writes, so that only the changed one's line differs afterwards.
   const auto file = [](std::wstring_view name1) {
@@ -384,21 +385,17 @@ TEST_F(SettingsStore, EveryFormNotepadSavesIsReadAndKeptInItsForm) {
   struct FormCase {
     const char* what;
     std::string before, after;
-    bool plainUtf8;
   };
   const FormCase cases[] = {
-      {"UTF-16 LE", "\xFF\xFE" + platform::ToUtf16(before, false), "\xFF\xFE" + platform::ToUtf16(after, false), false},
-      {"UTF-16 BE", "\xFE\xFF" + platform::ToUtf16(before, true), "\xFE\xFF" + platform::ToUtf16(after, true), false},
-      {"UTF-8 with its mark", "\xEF\xBB\xBF" + platform::ToUtf8(before), "\xEF\xBB\xBF" + platform::ToUtf8(after),
-       false},
-      {"UTF-8 without a mark", platform::ToUtf8(before), platform::ToUtf8(after), true},
-      {"ANSI", ansi(before), ansi(after), false},
+      {"UTF-16 LE", "\xFF\xFE" + platform::ToUtf16(before, false), "\xFF\xFE" + platform::ToUtf16(after, false)},
+      {"UTF-16 BE", "\xFE\xFF" + platform::ToUtf16(before, true), "\xFE\xFF" + platform::ToUtf16(after, true)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + platform::ToUtf8(before), "\xEF\xBB\xBF" + platform::ToUtf8(after)},
+      {"ANSI", ansi(before), ansi(after)},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetSettingsFolder(folder_);
     WriteBytes(L"config.ini", c.before);
-    EXPECT_EQ(IsPlainUtf8Settings(c.before), c.plainUtf8);
     AppSettings = {};
     LoadConfig();
     EXPECT_EQ(UnreadSettingsFile(), L"");
@@ -413,6 +410,35 @@ TEST_F(SettingsStore, EveryFormNotepadSavesIsReadAndKeptInItsForm) {
     EXPECT_EQ(AppSettings.AccountName[1], L"南");
     EXPECT_EQ(AppSettings.LastHost, 2);
   }
+}
+
+// Notepad's "UTF-8" (no mark) is read in the ANSI code page as the profile functions read it, its Japanese garbled
+// (the start tells the user, IsPlainUtf8); a save writes back no name the run did not change.
+TEST_F(SettingsStore, APlainUtf8FileIsReadAsWindowsReadsItAndNoNameIsWrittenBackOverIt) {
+  std::wstring text = L"[Users]\r\nName1=東風\r\nID1=demo\r\nName2=あ\r\nID2=\r\n";
+  for (int n = 3; n <= kAccountCount; ++n)
+    text += L"Name" + std::to_wstring(n) + L"=\r\nID" + std::to_wstring(n) + L"=\r\n";
+  const std::string file = platform::ToUtf8(text) +
+                           "[TimeOut]\r\nTimeOutSec=30\r\nTimeOutFlag=False\r\n[LastConnect]\r\nHost=0\r\nUser=0\r\n"
+                           "[WindowPosition]\r\nX=0\r\nY=0\r\n";
+  ASSERT_TRUE(IsPlainUtf8(file));
+  WriteBytes(L"config.ini", file);
+  LoadConfig();
+  std::string buffer(255, '\0');
+  const std::string path = Sjis(PathOf(L"config.ini"));
+  for (const int n : {1, 2}) {
+    const std::string key = "Name" + std::to_string(n);
+    GetPrivateProfileStringA("Users", key.c_str(), "", buffer.data(), 255, path.c_str());
+    EXPECT_EQ(AppSettings.AccountName[n], platform::FromAnsi(buffer.c_str())) << key;
+  }
+  EXPECT_EQ(AppSettings.AccountName[1], L"譚ｱ鬚ｨ");
+  EXPECT_TRUE(SaveConfig());
+  EXPECT_EQ(ReadBytes(L"config.ini"), file);
+  AppSettings.AccountName[3] = L"南";
+  EXPECT_TRUE(SaveConfig());
+  std::string changed = file;
+  changed.insert(changed.find("Name3=") + 6, Sjis(L"南"));
+  EXPECT_EQ(ReadBytes(L"config.ini"), changed);
 }
 
 // Windows' and Wine's profile functions read a UTF-16 file as Unicode, through the ANSI functions too, and find
