@@ -93,6 +93,7 @@ inline std::vector<StringRule> StringRules() {
             255, std::wstring(253, L'a')},
            {"0xFC hides no ]: the header is one", "[S]\r\n[\x81\xFC]\r\nk=a\r\n", 255, L"-"},
            {"0x5D inside a character is no ]", "[S]\r\n[\x83\x5D\r\nk=a\r\n", 255, L"a"},
+           {"a blank after a lead byte is no second byte: it is trimmed", "[S]\r\nk=a\x83 \r\n", 255, L"a\u30FB"},
        }},
   };
 }

@@ -77,6 +77,35 @@ TEST(WriteSettings, LaysOutANewFileWithEveryKeyOfEveryAccount) {
   EXPECT_EQ(WriteSettings("", record), expected);
 }
 
+// The flag is true when its value begins with "TRUE" in any case, read as into a buffer of six bytes: one pair of
+// quotes goes, and with exact room the value's last character goes in the closing quote's place.
+TEST(ReadSettings, TakesTheFlagForTrueWhenItsValueBeginsWithTrue) {
+  const std::pair<const char*, bool> cases[] = {
+      {"TimeOutFlag=True", true},     {"TimeOutFlag=TRUEish", true}, {"TimeOutFlag=  true  ", true},
+      {"TimeOutFlag=\"TRUE\"", true}, {"TimeOutFlag='true'", true},  {"TimeOutFlag=\"TRUEx\"", true},
+      {"TimeOutFlag=\"TRUE", false},  {"TimeOutFlag=TRU", false},    {"TimeOutFlag=False", false},
+      {"TimeOutFlag=", false},        {"TimeOutFlag", false},        {"", false},
+  };
+  for (const auto& [line, flag] : cases) {
+    AppSettingsRecord read;
+    read.TimeOutFlag = !flag;
+    ReadSettings(std::string("[TimeOut]\r\n") + line + "\r\n", read);
+    EXPECT_EQ(read.TimeOutFlag, flag) << line;
+  }
+}
+
+// The longest scrambled password a save writes is read back as the password; one byte longer stays as it is, too
+// long to be a password the save wrote.
+TEST(ReadSettings, DecodesAPasswordOfTheLongestFormASaveWrites) {
+  const std::wstring longest(kTextValueBytes - 1, L'~');
+  const std::string scrambled = platform::ToAnsi(*EncodePassword(longest));
+  ASSERT_EQ(scrambled.size(), kMaxScrambledPasswordBytes);
+  AppSettingsRecord read;
+  ReadSettings("[Users]\r\nPassWord1=" + scrambled + "\r\nPassWord2=" + scrambled + "1\r\n", read);
+  EXPECT_EQ(read.AccountPass[1], longest);
+  EXPECT_EQ(read.AccountPass[2], platform::FromAnsi(scrambled + "1"));
+}
+
 // Each account is read from its own keys, the last as much as the first.
 TEST(ReadSettings, ReadsEachAccountFromItsOwnKeys) {
   for (int n = 1; n <= kAccountCount; ++n) {

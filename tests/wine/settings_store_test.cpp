@@ -22,7 +22,7 @@ using SettingsStore = SettingsFolderTest;
 
 std::string Sjis(const std::wstring& text) { return platform::ToAnsi(text); }
 
-// The file's lines without their line ends, blank lines left out (Wine drops them when it rewrites a file).
+// The file's lines without their line ends, blank lines left out.
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream in(bytes);
