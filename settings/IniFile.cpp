@@ -265,15 +265,14 @@ IniFile::LineAt IniFile::InsertLine(LineAt after, const std::string& text, bool 
 void IniFile::SetValue(Key& key, const std::string& value) {
   Line& line = *key.line;
   const std::string end = line.raw.substr(line.rawEnd);
-  if (key.value) {
-    // The line's own bytes up to its first "=", which is the "=" of the key: no character of any form hides one.
-    size_t equals = 0;
-    while (!UnitIs(form_, line.raw, equals, '=')) equals += UnitBytes(form_);
-    line.raw = line.raw.substr(0, equals + UnitBytes(form_)) + Encode(value);
-  } else {
-    line.text.insert(line.text.begin() + static_cast<std::ptrdiff_t>(key.valueAt++), '=');
-    line.raw = Encode(line.text.substr(0, key.valueAt) + value);
-  }
+  // The line's first "=" in its own bytes, which is the key's: no character of any form hides one.
+  const size_t unit = UnitBytes(form_);
+  size_t equals = 0;
+  while (equals < line.rawEnd && !UnitIs(form_, line.raw, equals, '=')) equals += unit;
+  if (!key.value) line.text.insert(line.text.begin() + static_cast<std::ptrdiff_t>(key.valueAt++), '=');
+  // What stands before the "=" stays as the file has it, whatever the code page could not spell of it.
+  line.raw = key.value && equals < line.rawEnd ? line.raw.substr(0, equals + unit) + Encode(value)
+                                               : Encode(line.text.substr(0, key.valueAt) + value);
   line.text = line.text.substr(0, key.valueAt) + value;
   line.rawEnd = line.raw.size();
   line.raw += end;

@@ -1,6 +1,6 @@
 #pragma once
 // The settings file "config.ini": AppSettings to and from the file, read whole at once and written whole at once,
-// with the answers the profile functions give.
+// with the answers the profile functions give; a save changes the lines of the keys it writes and keeps the rest.
 #include <cstdint>
 #include <functional>
 #include <string>
