@@ -100,7 +100,9 @@ bool IsPlainUtf8(std::string_view bytes) {
   if (TextFormOf(bytes) != TextForm::Ansi) return false;
   const std::optional<std::wstring> utf8 = platform::FromUtf8Strict(bytes);
   if (!utf8 || utf8->size() == bytes.size()) return false;
-  const bool past0800 = std::any_of(utf8->begin(), utf8->end(), [](wchar_t c) { return c >= 0x800; });
+  // In valid UTF-8 a byte from 0xE0 up begins a sequence of three or four: a character from U+0800 on.
+  const bool past0800 = std::any_of(bytes.begin(), bytes.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) >= 0xE0; });
   return past0800 || !platform::FromAnsiStrict(bytes);
 }
 

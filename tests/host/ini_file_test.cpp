@@ -226,7 +226,7 @@ TEST(IsPlainUtf8, IsTrueForUtf8WithoutAMarkThatIsNotPlausiblyShiftJis) {
       {"Name1=\x93\x8c\x95\x97", false},               // 東風 in Shift_JIS: no UTF-8
       {Utf8(u8"Name1=東風"), true},                    // valid Shift_JIS too, but Japanese in UTF-8
       {Utf8(u8"Name1=ｱ"), true},                       // U+FF71
-      {Utf8(u8"; \u0800"), true},                      // the first character of three bytes
+      {Utf8(u8"; \u0821"), true},                      // three bytes (E0 A0 A1), valid Shift_JIS too (E0A0 ｡)
       {Utf8(u8"Name1=\u07FF"), false},                 // below it, and valid Shift_JIS (ﾟｿ)
       {"Name1=\xC5\xB6", false},                       // ﾅｶ in Shift_JIS, "Ŷ" in UTF-8
       {"Name1=\xC2\x80", true},                        // U+0080: 0x80 is no Shift_JIS character
@@ -270,6 +270,9 @@ TEST(IniFile, ReadsAndWritesEachFormInThatForm) {
        "\xFF\xFE" + Utf16Le(u"[Users] ; ♪\r\n\r\n Name1 =南\nID1=x")},
       {"UTF-16 BE", "\xFE\xFF" + Utf16Be(u"[Users] ; ♪\r\n\r\n Name1 = 東風\nID1=x"), L"東風",
        "\xFE\xFF" + Utf16Be(u"[Users] ; ♪\r\n\r\n Name1 =南\nID1=x")},
+      {"UTF-16 LE, a unit whose low byte is a line end or = ends nothing",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1=上\uFF3D\r\n"), L"上］",
+       "\xFF\xFE" + Utf16Le(u"[Users]\r\nName1=南\r\n")},
       {"UTF-16 LE, a new key after a last line without an end", "\xFF\xFE" + Utf16Le(u"[Users]\nID1=x"), L"-",
        "\xFF\xFE" + Utf16Le(u"[Users]\nID1=x\nName1=南\n")},
       {"UTF-16 LE, a new section in a file of only its mark", "\xFF\xFE", L"-",
