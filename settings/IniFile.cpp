@@ -117,7 +117,6 @@ IniFile::IniFile(std::string_view bytes) : form_(TextFormOf(bytes)) {
     body.remove_suffix(1);
   }
   sections_.push_back({"", lines_.end(), {}});
-  const Key* previous = nullptr;
   for (size_t start = 0; start < body.size();) {
     // CR LF, LF and a lone CR each end a line.
     size_t end = start;
@@ -151,7 +150,6 @@ IniFile::IniFile(std::string_view bytes) : form_(TextFormOf(bytes)) {
         TrimBlanks(s, nameFrom, nameTo);
         line.header = true;
         sections_.push_back({UpToNul(s.substr(nameFrom, nameTo - nameFrom)), at, {}});
-        previous = nullptr;
         continue;
       }
     }
@@ -166,11 +164,7 @@ IniFile::IniFile(std::string_view bytes) : form_(TextFormOf(bytes)) {
       while (valueStart < to && IsBlank(s[valueStart])) ++valueStart;
       value = UpToNul(s.substr(valueStart, to - valueStart));
     }
-    // A line with nothing before its "=" is taken unless the key before it had no name either.
-    if (nameEnd == from && previous && previous->name.empty()) continue;
-    Section& section = sections_.back();
-    section.keys.push_back({UpToNul(s.substr(from, nameEnd - from)), std::move(value), at, valueAt});
-    previous = &section.keys.back();
+    sections_.back().keys.push_back({UpToNul(s.substr(from, nameEnd - from)), std::move(value), at, valueAt});
   }
   if (lineEnd_.empty()) lineEnd_ = "\r\n";
 }

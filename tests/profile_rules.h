@@ -87,6 +87,13 @@ inline std::vector<StringRule> StringRules() {
            {"exact room: the last character goes in the quote's place", "[S]\r\nk=\"abc\"\r\n", 4, L"ab"},
            {"less room", "[S]\r\nk=\"abc\"\r\n", 3, L"ab"},
        }},
+      {"the buffer takes whole characters, one byte less than its size",
+       {
+           {"a double-byte character in two bytes", "[S]\r\nk=\x8a\xbf", 2, L""},
+           {"in three", "[S]\r\nk=\x8a\xbf", 3, L"\u6f22"},
+           {"a single-byte one in two", "[S]\r\nk=ab", 2, L"a"},
+           {"the default too", "[S]\r\n", 2, L"-"},
+       }},
       {"a double-byte character's second byte runs from 0x40 to 0xFC",
        {
            {"0x40: the ideographic space is not split by the cut", "[S]\r\nk=" + std::string(253, 'a') + "\x81\x40",
