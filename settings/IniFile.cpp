@@ -211,17 +211,14 @@ std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, st
   while (!rest.empty() && rest.front() <= L' ') rest.remove_prefix(1);
   const bool negative = !rest.empty() && rest.front() == L'-';
   if (!rest.empty() && (rest.front() == L'-' || rest.front() == L'+')) rest.remove_prefix(1);
+  // The marks in lower case only.
+  constexpr std::pair<std::wstring_view, std::uint32_t> kMarkedBases[] = {{L"0b", 2}, {L"0o", 8}, {L"0x", 16}};
   std::uint32_t base = 10;
-  if (rest.size() >= 2 && rest[0] == L'0') {
-    const wchar_t marks[] = {L'b', L'o', L'x'};
-    const std::uint32_t bases[] = {2, 8, 16};
-    for (size_t i = 0; i < std::size(marks); ++i) {
-      if (rest[1] == marks[i]) {
-        base = bases[i];
-        rest.remove_prefix(2);
-        break;
-      }
-    }
+  for (const auto& [mark, markedBase] : kMarkedBases) {
+    if (!rest.starts_with(mark)) continue;
+    base = markedBase;
+    rest.remove_prefix(mark.size());
+    break;
   }
   // Digits up to the base's own: no base goes past 16.
   std::uint32_t total = 0;
