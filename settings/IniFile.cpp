@@ -266,7 +266,6 @@ void IniFile::SetValue(Key& key, const std::string& value) {
   // What stands before the "=" stays as the file has it, whatever the code page could not spell of it.
   line.raw = key.value && equals < line.rawEnd ? line.raw.substr(0, equals + unit) + Encode(value)
                                                : Encode(line.text.substr(0, key.valueAt) + value);
-  line.text = line.text.substr(0, key.valueAt) + value;
   line.rawEnd = line.raw.size();
   line.raw += end;
   key.value = value;

@@ -56,7 +56,7 @@ class IniFile {
 
  private:
   struct Line {
-    std::string text;  // in the ANSI code page, without its end: what is read
+    std::string text;  // in the ANSI code page, without its end, as read (a write changes only what follows "=")
     std::string raw;   // the line's own bytes in the file, its end included
     size_t rawEnd;     // where in `raw` its end begins
     bool header;
