@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/text/Text.h"
 #include "settings/IniFile.h"
@@ -178,6 +180,29 @@ TEST(IniFile, AWriteChangesOnlyTheLinesOfItsKey) {
     IniFile again(file.Bytes());
     again.Write("Users", "Name1", c.value);
     EXPECT_EQ(again.Bytes(), c.written);
+  }
+}
+
+// Writes one after another in one save: each finds the file as the ones before it left it.
+TEST(IniFile, EachWriteFindsTheFileAsTheWritesBeforeItLeftIt) {
+  using Writes = std::vector<std::pair<const char*, std::optional<std::string>>>;
+  const std::tuple<const char*, Writes, std::string> cases[] = {
+      {"removed, then written again",
+       {{"Name1", std::nullopt}, {"Name1", "b"}},
+       "[Users]\r\nID1=i\r\nName2=x\r\nName1=b\r\n"},
+      {"written, then removed", {{"Name1", "b"}, {"Name1", std::nullopt}}, "[Users]\r\nID1=i\r\nName2=x\r\n"},
+      {"a new key written twice",
+       {{"Name3", "a"}, {"Name3", "b"}},
+       "[Users]\r\nName1=old\r\nID1=i\r\nName2=x\r\nName3=b\r\n"},
+      {"a new key, then another",
+       {{"Name3", "a"}, {"Name4", "b"}},
+       "[Users]\r\nName1=old\r\nID1=i\r\nName2=x\r\nName3=a\r\nName4=b\r\n"},
+  };
+  for (const auto& [what, writes, written] : cases) {
+    SCOPED_TRACE(what);
+    IniFile file("[Users]\r\nName1=old\r\nID1=i\r\nName2=x\r\n");
+    for (const auto& [key, value] : writes) file.Write("Users", key, value);
+    EXPECT_EQ(file.Bytes(), written);
   }
 }
 
