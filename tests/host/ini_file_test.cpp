@@ -122,6 +122,8 @@ TEST(IniFile, AWriteChangesOnlyTheLinesOfItsKey) {
       {"LF-only ends stay, and a new line ends as the file's first line does", "[Users]\nID1=i\n", "a",
        "[Users]\nID1=i\nName1=a\n"},
       {"lone CR ends stay", "[Users]\rID1=i\r", "a", "[Users]\rID1=i\rName1=a\r"},
+      {"mixed ends stay, and a new line takes the first line's", "[Users]\nID1=i\r\n", "a",
+       "[Users]\nID1=i\r\nName1=a\n"},
       {"a last line without an end gets the file's end before a new line", "[Users]\r\nID1=i", "a",
        "[Users]\r\nID1=i\r\nName1=a\r\n"},
       {"text after a section's ] stays", "[Users]   ; the accounts\r\nName1=old\r\n", "a",
