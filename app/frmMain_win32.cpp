@@ -118,6 +118,7 @@ void frmMain::Form_Load() {
     TellSettingsNotSaved();
   } else if (conversion != Conversion::Unreadable) {
     TellPasswordsKeptOut(LoadConfig());
+    TellSettingsFileInUtf8();
   }
   if (const std::wstring unread = UnreadSettingsFile(); !unread.empty()) TellSettingsNotRead(unread);
   StartupStep("instance test, servers, settings read");

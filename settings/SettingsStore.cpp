@@ -21,11 +21,10 @@ std::wstring TrimTrailingBlanks(std::wstring_view text) {
   return std::wstring(text.substr(0, last == std::wstring_view::npos ? 0 : last + 1));
 }
 
-bool HoldsAnsiSettings(std::string_view bytes) {
-  for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
-    if (bytes.starts_with(mark)) return false;
-  }
-  return true;
+std::wstring SettingsFileInUtf8Message() {
+  return L"config.ini は UTF-8 で保存されているため、ユーザー名などの日本語が文字化けして表示されることがあります。\n"
+         L"メモ帳で config.ini を開き、「名前を付けて保存」で文字コードに「ANSI」を選んで保存し直してください。\n"
+         L"変更していない名前は config.ini に書き戻しません。";
 }
 
 void ReadSettings(std::string_view bytes, AppSettingsRecord& record) {
@@ -58,9 +57,10 @@ void ReadSettings(std::string_view bytes, AppSettingsRecord& record) {
   }
 }
 
-std::string WriteSettings(std::string_view current, const AppSettingsRecord& record) {
+std::string WriteSettings(std::string_view current, const AppSettingsRecord& record, const SettingsKeyFilter& writes) {
   IniFile file(current);
   const auto write = [&](const SettingsKey& key, int number) {
+    if (writes && !writes(key, number)) return;
     const std::string name = key.PerAccount() ? AccountKey(key, number) : std::string(key.key);
     switch (key.type) {
       case SettingsValue::Number:

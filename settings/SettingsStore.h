@@ -1,7 +1,8 @@
 #pragma once
 // The settings file "config.ini": AppSettings to and from the file, read whole at once and written whole at once,
-// with the answers the profile functions give.
+// with the answers the profile functions give; a save changes the lines of the keys it writes and keeps the rest.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,24 @@ void KeepSettingsFileOut(std::wstring name);
 // The name of the file that kept this run out of "config.ini"; empty while none did. SetSettingsFolder clears it.
 std::wstring UnreadSettingsFile();
 
-// Whether the profile functions would read `bytes` in the ANSI code page; a file that opens with a byte-order
-// mark they read as Unicode, which the settings never are, and so it is not read as settings at all.
-bool HoldsAnsiSettings(std::string_view bytes);
-// Every saved field of `record` from the file's bytes, as the profile functions answer.
+struct SettingsKey;
+// Every saved field of `record` from the file's bytes, as the profile functions answer, whatever form the file's
+// text is in (TextForm).
 void ReadSettings(std::string_view bytes, AppSettingsRecord& record);
-// The file's bytes after every saved field of `record` has been written into `current`.
-std::string WriteSettings(std::string_view current, const AppSettingsRecord& record);
+// Whether a save writes `key` of kSettingsKeys for the account `account` (1 to kAccountCount; 0 for a key that is
+// not one of each account's).
+using SettingsKeyFilter = std::function<bool(const SettingsKey& key, int account)>;
+// The file's bytes after the saved fields of `record` have been written into `current`: every one, or those that
+// `writes` names; every other line of the file stays as it was.
+std::string WriteSettings(std::string_view current, const AppSettingsRecord& record,
+                          const SettingsKeyFilter& writes = {});
+
+// The message for a "config.ini" in UTF-8 without a byte-order mark (IsPlainUtf8): read in the ANSI code page, as
+// Windows reads it, its Japanese may show garbled; how to save it in ANSI. A name the run did not change is never
+// written back over it.
+std::wstring SettingsFileInUtf8Message();
+// The message, once, when the last LoadConfig read such a file.
+void TellSettingsFileInUtf8();
 
 // The text without its trailing run of ASCII blanks, ideographic spaces and NULs.
 std::wstring TrimTrailingBlanks(std::wstring_view text);

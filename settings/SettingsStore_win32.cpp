@@ -7,6 +7,7 @@
 #include "platform/forms/UI.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
+#include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 std::wstring g_folder;
 std::wstring g_unread;
+bool g_plainUtf8 = false;
 
 // The settings file `name` spelled exactly in the ANSI code page, as the file's path was always given; nothing
 // when the code page cannot spell the folder, not even by its short form (Windows would swap a character for a
@@ -51,7 +53,8 @@ std::vector<int> LoadConfig() {
   const platform::FileContents contents = file ? platform::ReadWholeFile(platform::FromAnsi(*file),
                                                                          kMaxSettingsFileBytes)
                                                : platform::FileContents{};
-  if (contents.state == platform::FileContents::State::Unreadable || !HoldsAnsiSettings(contents.bytes)) {
+  g_plainUtf8 = IsPlainUtf8(contents.bytes);
+  if (contents.state == platform::FileContents::State::Unreadable) {
     KeepSettingsFileOut(L"config.ini");
     return {};
   }
@@ -65,6 +68,11 @@ void TellPasswordsKeptOut(const std::vector<int>& accounts) {
   platform::ShowMessage(PasswordsKeptOutMessage(accounts), kApplicationTitle, platform::MessageIcon::Warning);
 }
 
+void TellSettingsFileInUtf8() {
+  if (g_plainUtf8)
+    platform::ShowMessage(SettingsFileInUtf8Message(), kApplicationTitle, platform::MessageIcon::Warning);
+}
+
 bool SaveConfig() {
   // Nothing is written where the ANSI path would reach another file, nor over a file that could not be read.
   const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
@@ -72,7 +80,6 @@ bool SaveConfig() {
   // Spelled as the ANSI path spells it, so that the working copy beside it is spelled exactly too.
   return platform::RewritePrivateFile(platform::FromAnsi(*file), kMaxSettingsFileBytes,
                                       [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-                                        if (current && !HoldsAnsiSettings(*current)) return std::nullopt;
                                         return WriteSettings(current.value_or(""), AppSettings);
                                       });
 }

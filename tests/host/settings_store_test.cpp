@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/Text.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "tests/settings_records.h"
 
 namespace {
 
@@ -54,14 +58,131 @@ TEST(KeepOutLongPasswords, EmptiesOnlyThePasswordsASaveWouldCutAndNamesTheirAcco
             L"ユーザー 5 のパスワードは長すぎるため、読み込めませんでした。\nﾕｰｻﾞｰ情報管理で設定し直してください。");
 }
 
-// A file that opens with a byte-order mark is read as Unicode by the profile functions; the settings never are.
-TEST(HoldsAnsiSettings, IsFalseForAFileThatOpensWithAByteOrderMark) {
-  const std::pair<std::string_view, bool> cases[] = {
-      {"", true},           {"[Users]", true},      {"\xEF\xBB\xBF[Users]", false},
-      {"\xFF\xFE[", false}, {"\xFE\xFF\0[", false}, {"\xEF\xBB[", true},
-      {"\xFF[", true},      {"x\xFF\xFE", true},
+// A save into no file lays every key out in its section, in the order of kSettingsKeys, the account keys account
+// by account; an empty password has no key.
+TEST(WriteSettings, LaysOutANewFileWithEveryKeyOfEveryAccount) {
+  AppSettingsRecord record = SampleRecord();
+  record.AccountPass[2] = L"";
+  record.AccountPass[5] = L"x";
+  const auto scrambled = [&](int n) { return platform::ToAnsi(*EncodePassword(record.AccountPass[n])); };
+  std::string expected =
+      "[TimeOut]\r\nTimeOutSec=45\r\nTimeOutFlag=True\r\n[LastConnect]\r\nHost=3\r\nUser=2\r\n[Users]\r\n";
+  for (int n = 1; n <= kAccountCount; ++n) {
+    const std::string number = std::to_string(n);
+    expected += "Name" + number + "=" + platform::ToAnsi(record.AccountName[n]) + "\r\nID" + number + "=id" + number +
+                "\r\n";
+    if (n != 2) expected += "PassWord" + number + "=" + scrambled(n) + "\r\n";
+  }
+  expected += "[WindowPosition]\r\nX=-1440\r\nY=2880\r\n";
+  EXPECT_EQ(WriteSettings("", record), expected);
+}
+
+// The flag is true when its value begins with "TRUE" in any case, read as into a buffer of six bytes: one pair of
+// quotes goes, and with exact room the value's last character goes in the closing quote's place.
+TEST(ReadSettings, TakesTheFlagForTrueWhenItsValueBeginsWithTrue) {
+  const std::pair<const char*, bool> cases[] = {
+      {"TimeOutFlag=True", true},     {"TimeOutFlag=TRUEish", true}, {"TimeOutFlag=  true  ", true},
+      {"TimeOutFlag=\"TRUE\"", true}, {"TimeOutFlag='true'", true},  {"TimeOutFlag=\"TRUEx\"", true},
+      {"TimeOutFlag=\"TRUE", false},  {"TimeOutFlag=TRU", false},    {"TimeOutFlag=False", false},
+      {"TimeOutFlag=", false},        {"TimeOutFlag", false},        {"", false},
   };
-  for (const auto& [bytes, ansi] : cases) EXPECT_EQ(HoldsAnsiSettings(bytes), ansi) << testing::PrintToString(bytes);
+  for (const auto& [line, flag] : cases) {
+    AppSettingsRecord read;
+    read.TimeOutFlag = !flag;
+    ReadSettings(std::string("[TimeOut]\r\n") + line + "\r\n", read);
+    EXPECT_EQ(read.TimeOutFlag, flag) << line;
+  }
+}
+
+// The longest scrambled password a save writes is read back as the password; one byte longer stays as it is, too
+// long to be a password the save wrote.
+TEST(ReadSettings, DecodesAPasswordOfTheLongestFormASaveWrites) {
+  const std::wstring longest(kTextValueBytes - 1, L'~');
+  const std::string scrambled = platform::ToAnsi(*EncodePassword(longest));
+  ASSERT_EQ(scrambled.size(), kMaxScrambledPasswordBytes);
+  AppSettingsRecord read;
+  ReadSettings("[Users]\r\nPassWord1=" + scrambled + "\r\nPassWord2=" + scrambled + "1\r\n", read);
+  EXPECT_EQ(read.AccountPass[1], longest);
+  EXPECT_EQ(read.AccountPass[2], platform::FromAnsi(scrambled + "1"));
+}
+
+// Each account is read from its own keys, the last as much as the first.
+TEST(ReadSettings, ReadsEachAccountFromItsOwnKeys) {
+  for (int n = 1; n <= kAccountCount; ++n) {
+    SCOPED_TRACE(n);
+    const std::string number = std::to_string(n);
+    const std::string file = "[Users]\r\nName" + number + "=\x93\x8c\r\nID" + number + "=i\r\nPassWord" + number + "=" +
+                             platform::ToAnsi(*EncodePassword(L"pw")) + "\r\n";
+    AppSettingsRecord read;
+    ReadSettings(file, read);
+    AppSettingsRecord expected;
+    ReadSettings("", expected);
+    expected.AccountName[n] = L"東";
+    expected.AccountID[n] = L"i";
+    expected.AccountPass[n] = L"pw";
+    EXPECT_EQ(read, expected);
+  }
+}
+
+// A save may write only some keys (what the run read or changed); every other line stays as the file has it.
+TEST(WriteSettings, WritesOnlyTheKeysItIsGiven) {
+  const std::string file = "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n";
+  AppSettingsRecord record;
+  ReadSettings("", record);
+  record.TimeOutSec = 7;
+  record.AccountName[1] = L"a";
+  record.AccountName[3] = L"c";
+  struct FilterCase {
+    const char* what;
+    SettingsKeyFilter writes;
+    std::string written;
+  };
+  const FilterCase cases[] = {
+      {"no key", [](const SettingsKey&, int) { return false; }, file},
+      {"the time-out alone", [](const SettingsKey& key, int) { return key.key == "TimeOutSec"; },
+       "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"},
+      {"the first account's name alone",
+       [](const SettingsKey& key, int account) { return key.key == "Name" && account == 1; },
+       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=a\r\nName3=old\r\nPassWord3=&H205\r\n"},
+      {"the third account: its empty password removes its key",
+       [](const SettingsKey&, int account) { return account == 3; },
+       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=c\r\nID3=\r\n"},
+      {"the shared keys alone", [](const SettingsKey&, int account) { return account == 0; },
+       "[TimeOut]\r\nTimeOutSec=7\r\nTimeOutFlag=False\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"
+       "[LastConnect]\r\nHost=0\r\nUser=0\r\n[WindowPosition]\r\nX=0\r\nY=0\r\n"},
+  };
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WriteSettings(file, record, c.writes), c.written);
+  }
+  EXPECT_EQ(WriteSettings(file, record, {}), WriteSettings(file, record, [](const SettingsKey&, int) { return true; }));
+}
+
+// Whatever the file held, a save of a record reads back as that record, and a second save changes nothing.
+TEST(WriteSettings, ASaveReadsBackAsItsRecordWhateverTheFileHeld) {
+  const std::pair<const char*, std::string> cases[] = {
+      // The end of a file a power cut left: the key after the NUL bytes is found.
+      {"a last line ending in NUL bytes", std::string("[Users]\nPassWord4\v\0", 19)},
+      {"a key without = where the file ends", "[Users]\r\nName5"},
+      {"a key of the same name but for a blank before a NUL", std::string("[Users]\r\nName1 \0\r\nID1\v\0", 23)},
+      {"duplicate keys: an emptied password leaves none", "[Users]\r\nPassWord4=&H1CE\r\nPASSWORD4=&H1CF\r\n"},
+      {"duplicate sections", "[Users]\r\nName1=a\r\n[USERS]\r\nName1=b\r\nPassWord4=&H1CE\r\n"},
+      {"a [] header before the section", "[]\r\nName1=x\r\n[Users]\r\n"},
+      {"UTF-16", std::string("\xFF\xFE[\0U\0s\0e\0r\0s\0]\0\n\0P\0a\0s\0s\0W\0o\0r\0d\0004\0=\0x\0", 40)},
+      {"UTF-8 without a mark", "; \xE3\x83\xA1\xE3\x83\xA2\n[Users]\nName1=\xE6\x9D\xB1\n"},
+  };
+  AppSettingsRecord record = SampleRecord();
+  record.AccountPass[4] = L"";
+  // Only the saved fields.
+  record.IDKeys = record.PasswordKeys = record.AllowedKeys = record.ClientPath = L"";
+  for (const auto& [what, file] : cases) {
+    SCOPED_TRACE(what);
+    const std::string once = WriteSettings(file, record);
+    AppSettingsRecord back;
+    ReadSettings(once, back);
+    EXPECT_EQ(back, record);
+    EXPECT_EQ(WriteSettings(once, record), once);
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct FileCase {
 inline std::vector<FileCase> ConfigCases() {
   const auto users = [](const Bytes& lines) { return FileOf("[Users]\r\n" + lines + "\r\n"); };
   const auto key = [](const char* section, const char* name, const Bytes& value) {
-    return FileOf(Bytes("[") + section + "]\r\n" + name + "=" + value + "\r\n");
+    return FileOf(Bytes(1, '[').append(section).append("]\r\n").append(name).append("=").append(value).append("\r\n"));
   };
   std::vector<FileCase> cases = {
       {"empty", FileOf("")},
@@ -62,7 +62,7 @@ inline std::vector<FileCase> ConfigCases() {
       {"1mb-of-short-lines",
        [] {
          Bytes lines = "[Users]\r\n";
-         while (lines.size() < (1 << 20)) lines += Bytes("k") + std::to_string(lines.size()) + "=v\r\n";
+         while (lines.size() < (1 << 20)) lines.append("k").append(std::to_string(lines.size())).append("=v\r\n");
          return FileOf(lines);
        }()},
       {"unterminated-section", FileOf("[Users\r\nName1=x\r\n[TimeOut\r\nTimeOutSec=5")},

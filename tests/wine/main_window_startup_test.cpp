@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "login/ClientInterface.h"
+#include "platform/text/Unicode.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsStore.h"
 #include "tests/wine/program_process.h"
 
 namespace {
@@ -230,6 +232,26 @@ TEST(MainWindowStartup, ConvertsTheOlderSettingsFileAtTheFirstStartOnly) {
   }
   EXPECT_EQ(folder.Setting("Users", "ID1"), L"old01");
   EXPECT_EQ(folder.Bytes(L"config.ini"), converted);
+}
+
+// A config.ini that Notepad saved as "UTF-8" is read as Windows reads it, its Japanese garbled: the start says so
+// once, with the remedy, and the close writes none of those names back.
+TEST(MainWindowStartup, TellsOnceThatAUtf8FileShowsItsNamesGarbledAndKeepsThem) {
+  ProgramFolder folder;
+  const std::string utf8 = platform::ToUtf8(L"[Users]\r\nName1=東風\r\nID1=demo\r\nName2=あ\r\n");
+  std::ofstream(std::filesystem::path(folder.FilePath(L"config.ini")), std::ios::binary) << utf8;
+  Running program{ProgramProcess::Start(folder)};
+  const HWND box = program.program->MessageBox(kProductTitle);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(ProgramProcess::WindowText(GetDlgItem(box, kMessageTextId)), SettingsFileInUtf8Message());
+  standin_test::Send(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  program.main = program.program->MainWindow();
+  ASSERT_TRUE(program.main);
+  EXPECT_FALSE(program.program->MessageBox(kProductTitle, 0));
+  EXPECT_EQ(ListText(UserList(program.main), 0), L"1: 譚ｱ鬚ｨ");
+  EXPECT_EQ(program.CloseByCancel(), 0u);
+  const std::string saved = folder.Bytes(L"config.ini");
+  EXPECT_EQ(saved.substr(0, utf8.size()), utf8);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The settings reader and writer give the profile functions' own answers: seeded random files and the bad-input
-// corpus, read by the real GetPrivateProfileIntA / GetPrivateProfileStringA with the buffers the settings always
-// used, and rewritten by the real WritePrivateProfileStringA key by key, give the same record and the same bytes
-// as one read and one write of the file through the settings store. The figures go to the test's properties.
+// The settings reader gives the profile functions' own answers: seeded random files and the bad-input corpus, read by
+// the real GetPrivateProfileIntA / GetPrivateProfileStringA with the buffers the settings always used, give the same
+// record as one read of the file through the settings store, in the ANSI code page and in UTF-16 alike. (How a write
+// leaves the file is Windows' rule, which Wine's whole-file rewrite does not follow: tests/host/ini_file_test.cpp.)
+// The figures go to the test's properties.
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -9,6 +10,8 @@
 
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Text.h"
+#include "platform/text/Unicode.h"
+#include "settings/IniFile.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsKeys.h"
 #include "tests/settings_records.h"
@@ -50,15 +53,6 @@ AppSettingsRecord ProfileRead(const std::string& file) {
     }
   }
   return r;
-}
-
-// The record written as the settings were written before: one profile call for each key, in the save's order.
-void ProfileWrite(const std::string& file, const AppSettingsRecord& r) {
-  ForEachSavedKey([&](const SettingsKey& key, int account) {
-    const std::optional<std::string> value = SavedValue(r, key, account);
-    WritePrivateProfileStringA(std::string(key.section).c_str(), KeyName(key, account).c_str(),
-                               value ? value->c_str() : nullptr, file.c_str());
-  });
 }
 
 // The table's sections and key names as a file spells them, in other ASCII cases and with blanks inside the
@@ -155,7 +149,7 @@ std::string RandomFile(std::mt19937& random) {
 
 using SettingsSameness = SettingsFolderTest;
 
-TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
+TEST_F(SettingsSameness, OneReadGivesTheProfileFunctionsAnswers) {
   std::vector<std::pair<std::string, std::optional<std::string>>> files = {{"absent", std::nullopt}};
   for (const bad_input::FileCase& c : bad_input::ConfigCases()) {
     if (c.config.kind == bad_input::Entry::File) files.emplace_back(c.name, c.config.bytes);
@@ -167,21 +161,24 @@ TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
                      "[Users]\r\nName1=\x09\x0b\x0c\x1a a\x1a\x0c\r\nName2=\x08\x0e a\x1b\x19\r\n");
   const size_t corpus = files.size() - 1;
   std::mt19937 random(20270102);
-  for (int i = 0; i < 300; ++i) files.emplace_back("random-" + std::to_string(i), RandomFile(random));
+  for (int i = 0; i < 300; ++i) {
+    std::string file = RandomFile(random);
+    // Every tenth in UTF-16 with its mark, as Notepad saves "Unicode".
+    if (i % 10 == 9) file = "\xFF\xFE" + platform::ToUtf16(platform::FromAnsi(file), false);
+    files.emplace_back("random-" + std::to_string(i), file);
+  }
 
-  AppSettingsRecord changed = SampleRecord();
-  changed.AccountPass[1] = changed.AccountPass[4] = L"";
-  changed.AccountName[2] = L" leading blank";
-  changed.AccountID[3] = L"";
-  int compared = 0, refused = 0, valueDifferences = 0, byteDifferences = 0, invalidKept = 0;
+  int compared = 0, utf16 = 0, utf8 = 0, valueDifferences = 0;
   std::ostringstream report;
   for (size_t i = 0; i < files.size(); ++i) {
     const auto& [name, bytes] = files[i];
-    if (bytes && !HoldsAnsiSettings(*bytes)) {
-      ++refused;  // a byte-order mark: the store does not read it as settings (the profile functions read Unicode)
+    const TextForm form = TextFormOf(bytes.value_or(""));
+    if (form == TextForm::Utf8WithMark) {
+      ++utf8;  // read as UTF-8 by choice, where Windows reads the mark as part of line 1: tests/host/ini_file_test.cpp
       continue;
     }
     ++compared;
+    if (form == TextForm::Utf16Le || form == TextForm::Utf16Be) ++utf16;
     const std::wstring readPath = PathOf(L"read-" + std::to_wstring(i) + L".ini");
     if (bytes) std::ofstream(std::filesystem::path(readPath), std::ios::binary) << *bytes;
     AppSettingsRecord read;
@@ -192,45 +189,16 @@ TEST_F(SettingsSameness, OneReadAndOneWriteGiveTheProfileFunctionsAnswers) {
              << testing::PrintToString(ProfileRead(platform::ToAnsi(readPath))) << "\n"
              << testing::PrintToString(read) << "\n";
     }
-    const AppSettingsRecord records[] = {read, SampleRecord(), changed};
-    for (size_t r = 0; r < std::size(records); ++r) {
-      const std::wstring writePath = PathOf(L"write-" + std::to_wstring(i) + L"-" + std::to_wstring(r) + L".ini");
-      if (bytes) std::ofstream(std::filesystem::path(writePath), std::ios::binary) << *bytes;
-      ProfileWrite(platform::ToAnsi(writePath), records[r]);
-      std::ifstream in(std::filesystem::path(writePath), std::ios::binary);
-      const std::string expected(std::istreambuf_iterator<char>(in), {});
-      const std::string written = WriteSettings(bytes.value_or(""), records[r]);
-      if (written == expected) continue;
-      // Bytes the code page does not know stay as they are, where the profile functions put their replacement
-      // character in their place: the two files read the same.
-      if (!platform::FromAnsiStrict(*bytes)) {
-        ++invalidKept;
-        AppSettingsRecord fromExpected, fromWritten;
-        ReadSettings(expected, fromExpected);
-        ReadSettings(written, fromWritten);
-        EXPECT_EQ(fromWritten, fromExpected) << name;
-        continue;
-      }
-      ++byteDifferences;
-      const size_t at = static_cast<size_t>(
-          std::mismatch(expected.begin(), expected.end(), written.begin(), written.end()).first - expected.begin());
-      report << name << ", record " << r << ": bytes differ at " << at << ": "
-             << testing::PrintToString(expected.substr(at, 60)) << " / "
-             << testing::PrintToString(written.substr(at, 60)) << "\n";
-    }
   }
   RecordProperty("files", static_cast<int>(files.size()));
   RecordProperty("corpus_files", static_cast<int>(corpus));
-  RecordProperty("refused_byte_order_marks", refused);
+  RecordProperty("utf16_files", utf16);
+  RecordProperty("utf8_files_left_out", utf8);
   RecordProperty("value_differences", valueDifferences);
-  RecordProperty("byte_differences", byteDifferences);
-  RecordProperty("rewrites_keeping_bytes_the_code_page_lacks", invalidKept);
-  std::printf(
-      "files %zu (corpus %zu), compared %d, byte-order marks refused %d, value differences %d, byte "
-      "differences %d, rewrites keeping bytes the code page lacks %d\n",
-      files.size(), corpus, compared, refused, valueDifferences, byteDifferences, invalidKept);
+  std::printf("files %zu (corpus %zu), compared %d (UTF-16 %d), UTF-8 left out %d, value differences %d\n",
+              files.size(), corpus, compared, utf16, utf8, valueDifferences);
+  EXPECT_GT(utf16, 30);
   EXPECT_EQ(valueDifferences, 0) << report.str();
-  EXPECT_EQ(byteDifferences, 0) << report.str();
 }
 
 }  // namespace

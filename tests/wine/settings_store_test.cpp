@@ -5,12 +5,16 @@
 
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/Handle_win32.h"
 #include "platform/text/Text.h"
+#include "platform/text/Unicode.h"
+#include "settings/IniFile.h"
 #include "settings/PasswordScrambler.h"
+#include "tests/profile_rules.h"
 #include "tests/settings_records.h"
 #include "tests/wine/settings_folder.h"
 
@@ -20,7 +24,7 @@ using SettingsStore = SettingsFolderTest;
 
 std::string Sjis(const std::wstring& text) { return platform::ToAnsi(text); }
 
-// The file's lines without their line ends, blank lines left out (Wine drops them when it rewrites a file).
+// The file's lines without their line ends, blank lines left out.
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream in(bytes);
@@ -320,18 +324,132 @@ TEST_F(SettingsStore, AFileHeldAtTheLoadIsWaitedForAMomentAndOtherwiseNeverWritt
   EXPECT_TRUE(WorkingCopies().empty());
 }
 
-// A file that opens with a byte-order mark is read as Unicode by the profile functions; the settings are never
-// Unicode, so it counts as a file that could not be read, and stays as it is.
-TEST_F(SettingsStore, AFileWithAByteOrderMarkIsNotReadAndNotWrittenOver) {
-  for (const std::string& file : {std::string("\xEF\xBB\xBF[Users]\r\nName1=x\r\n"),
-                                  Bytes("\xFF\xFE[\0U\0s\0e\0r\0s\0]\0\r\0\n\0"), std::string("\xFE\xFF\0[")}) {
-    SetSettingsFolder(folder_);
-    WriteBytes(L"config.ini", file);
-    LoadConfig();
-    EXPECT_EQ(UnreadSettingsFile(), L"config.ini");
-    EXPECT_FALSE(SaveConfig());
-    EXPECT_EQ(ReadBytes(L"config.ini"), file);
+// Each rule of the reading as the real functions answer it, row by row; the host pins the same rows on the
+// settings reader. A file of its own for each row: Wine keeps a file it has read until its time stamp changes.
+TEST_F(SettingsStore, TheProfileFunctionsAnswerByEachRuleAsTheReaderDoes) {
+  int file = 0;
+  const auto put = [&](const std::string& bytes) {
+    const std::wstring path = PathOf(L"rule-" + std::to_wstring(++file) + L".ini");
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+    return platform::ToAnsi(path);
+  };
+  for (const profile_rules::StringRule& rule : profile_rules::StringRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::StringCase& c : rule.cases) {
+      SCOPED_TRACE(c.what);
+      std::string buffer(c.buffer, '\0');
+      GetPrivateProfileStringA("S", "k", "-", buffer.data(), static_cast<DWORD>(c.buffer), put(c.file).c_str());
+      EXPECT_EQ(platform::FromAnsi(buffer.c_str()), c.value);
+    }
   }
+  for (const profile_rules::IntRule& rule : profile_rules::IntRules()) {
+    SCOPED_TRACE(rule.rule);
+    for (const profile_rules::IntCase& c : rule.cases) {
+      SCOPED_TRACE(c.value);
+      std::string line = "[S]\r\nk=";
+      line.append(c.value).append("\r\n");
+      const std::string path = put(line);
+      EXPECT_EQ(static_cast<std::int32_t>(GetPrivateProfileIntA("S", "k", 99, path.c_str())), c.number);
+    }
+  }
+}
+
+// Every form Notepad saves config.ini in with a mark is read, and a save writes it back in that form, changing only
+// the lines of the keys it writes: "Unicode" (UTF-16 LE with its mark) and "Unicode big endian" as Windows reads
+// and keeps them; "UTF-8 (BOM)" read as UTF-8, where Windows would take the mark for part of the first line;
+// "ANSI" as ever.
+TEST_F(SettingsStore, EveryFormNotepadSavesIsReadAndKeptInItsForm) {
+  // A file that holds every key the save writes, so that only the changed one's line differs afterwards.
+  const auto file = [](std::wstring_view name1) {
+    std::wstring text =
+        L"; メモ ♪ 控え\r\n[TimeOut]\r\nTimeOutSec=30\r\nTimeOutFlag=False\r\n\r\n"
+        L"[LastConnect]   ; 最後に使ったサーバー\nHost=2\nUser=0\n[Users]\r\n";
+    text += name1;
+    text += L"\r\nID1=demo\r\n";
+    for (int n = 2; n <= kAccountCount; ++n)
+      text += L"Name" + std::to_wstring(n) + L"=\r\nID" + std::to_wstring(n) + L"=\r\n";
+    return text + L"[WindowPosition]\r\nX=0\r\nY=0";
+  };
+  const std::wstring before = file(L"  Name1 = 東風"), after = file(L"  Name1 =南");
+  // The ANSI file holds no ♪: its code page has none.
+  const auto ansi = [](std::wstring text) { return Sjis(text.replace(text.find(L'♪'), 1, L"*")); };
+  struct FormCase {
+    const char* what;
+    std::string before, after;
+  };
+  const FormCase cases[] = {
+      {"UTF-16 LE", "\xFF\xFE" + platform::ToUtf16(before, false), "\xFF\xFE" + platform::ToUtf16(after, false)},
+      {"UTF-16 BE", "\xFE\xFF" + platform::ToUtf16(before, true), "\xFE\xFF" + platform::ToUtf16(after, true)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + platform::ToUtf8(before), "\xEF\xBB\xBF" + platform::ToUtf8(after)},
+      {"ANSI", ansi(before), ansi(after)},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSettingsFolder(folder_);
+    WriteBytes(L"config.ini", c.before);
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(UnreadSettingsFile(), L"");
+    EXPECT_EQ(AppSettings.AccountName[1], L"東風");
+    EXPECT_EQ(AppSettings.AccountID[1], L"demo");
+    EXPECT_EQ(AppSettings.LastHost, 2);
+    AppSettings.AccountName[1] = L"南";
+    EXPECT_TRUE(SaveConfig());
+    EXPECT_EQ(ReadBytes(L"config.ini"), c.after);
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[1], L"南");
+    EXPECT_EQ(AppSettings.LastHost, 2);
+  }
+}
+
+// Notepad's "UTF-8" (no mark) is read in the ANSI code page as the profile functions read it, its Japanese garbled
+// (the start tells the user, IsPlainUtf8); a save writes back no name the run did not change.
+TEST_F(SettingsStore, APlainUtf8FileIsReadAsWindowsReadsItAndNoNameIsWrittenBackOverIt) {
+  std::wstring text = L"[Users]\r\nName1=東風\r\nID1=demo\r\nName2=あ\r\nID2=\r\n";
+  for (int n = 3; n <= kAccountCount; ++n)
+    text += L"Name" + std::to_wstring(n) + L"=\r\nID" + std::to_wstring(n) + L"=\r\n";
+  const std::string file = platform::ToUtf8(text) +
+                           "[TimeOut]\r\nTimeOutSec=30\r\nTimeOutFlag=False\r\n[LastConnect]\r\nHost=0\r\nUser=0\r\n"
+                           "[WindowPosition]\r\nX=0\r\nY=0\r\n";
+  ASSERT_TRUE(IsPlainUtf8(file));
+  WriteBytes(L"config.ini", file);
+  LoadConfig();
+  std::string buffer(255, '\0');
+  const std::string path = Sjis(PathOf(L"config.ini"));
+  for (const int n : {1, 2}) {
+    const std::string key = "Name" + std::to_string(n);
+    GetPrivateProfileStringA("Users", key.c_str(), "", buffer.data(), 255, path.c_str());
+    EXPECT_EQ(AppSettings.AccountName[n], platform::FromAnsi(buffer.c_str())) << key;
+  }
+  EXPECT_EQ(AppSettings.AccountName[1], L"譚ｱ鬚ｨ");
+  EXPECT_TRUE(SaveConfig());
+  EXPECT_EQ(ReadBytes(L"config.ini"), file);
+  AppSettings.AccountName[3] = L"南";
+  EXPECT_TRUE(SaveConfig());
+  std::string changed = file;
+  changed.insert(changed.find("Name3=") + 6, Sjis(L"南"));
+  EXPECT_EQ(ReadBytes(L"config.ini"), changed);
+}
+
+// Windows' and Wine's profile functions read a UTF-16 file as Unicode, through the ANSI functions too, and find
+// what a save wrote into it.
+TEST_F(SettingsStore, TheProfileFunctionsReadASavedUtf16File) {
+  WriteBytes(L"config.ini", "\xFF\xFE" + platform::ToUtf16(L"[Users]\r\nName1=東風\r\n", false));
+  LoadConfig();
+  AppSettings.AccountName[2] = L"南 家";
+  AppSettings.LastHost = 3;
+  ASSERT_TRUE(SaveConfig());
+  const std::string path = Sjis(PathOf(L"config.ini"));
+  std::string buffer(255, '\0');
+  for (const auto& [section, key, value] :
+       {std::tuple{"Users", "Name1", L"東風"}, std::tuple{"Users", "Name2", L"南 家"},
+        std::tuple{"LastConnect", "Host", L"3"}}) {
+    SCOPED_TRACE(key);
+    const DWORD length = GetPrivateProfileStringA(section, key, "-", buffer.data(), 255, path.c_str());
+    EXPECT_EQ(platform::FromAnsi(std::string_view(buffer.data(), length)), value);
+  }
+  EXPECT_EQ(GetPrivateProfileIntA("LastConnect", "Host", 0, path.c_str()), 3u);
 }
 
 // Working copies that saves cut off left behind are removed; one that cannot be removed, and names planted where
