@@ -217,7 +217,12 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
     run_.blnCutOff = true;
     return std::nullopt;
   }
-  const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
+  // The last look's give-up press is sent after the stop: the client gets the grace for it from its send on.
+  const double since = platform_.Now();
+  const auto abandon = [this, since] {
+    return blnStop && (!run_.blnSettling || platform_.Now() - since >= pace::kGiveUpGraceSeconds);
+  };
+  const platform::SendResult result = platform_.Send(window, message, wParam, lParam, abandon);
   run_.blnLastSent = result.sent;
   run_.blnUnanswered = false;
   switch (result.delivery) {

@@ -95,10 +95,15 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
     // What may be the user's own client, but cannot be used, keeps a second client from being started.
     if (const auto refusal = UnusableClient(dialogs.unusable)) return refusal;
     const ClientSearch mains = SearchClientWindows(client::kMainClass, {});
-    if (mains.window) return kAlreadyConnected;
-    if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
-    if (!FindClientPath()) return kPathFailed;
-    if (!StartClient()) return kStartFailed;
+    if (mains.window) {
+      // A main window without its dialog is a client signed in, unless it has only just started.
+      const std::optional<double> age = platform_.ProcessAge(mains.window->process);
+      if (!age || *age >= pace::kJustStartedSeconds) return kAlreadyConnected;
+    } else {
+      if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
+      if (!FindClientPath()) return kPathFailed;
+      if (!StartClient()) return kStartFailed;
+    }
     dialog = WaitForConnectDialog();
     if (!dialog) return blnStop ? std::wstring_view{} : kNoConnectDialog;
   }
@@ -168,9 +173,10 @@ bool clsLogin::CheckErrorBox() {
   ReadErrorBox();
   if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
   if (run_.blnUnanswered) run_.blnNoAnswer = true;
-  if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
-  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return true;
-  run_.blnFatal = true;
+  if (run_.blnDenied || run_.blnNoAnswer) return false;
+  // A fatal text that was read is shown, stop or not: the client's own box may be closed already.
+  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return !blnStop;
+  if (!blnStop || !run_.strErrorText.empty()) run_.blnFatal = true;
   return false;
 }
 
@@ -219,24 +225,26 @@ void clsLogin::SettleAfterStop() {
   }
   // What the client does right after the message comes first: a dialog it is closing (hidden meanwhile, which the
   // system may take seconds over) is given the time a dialog on its way out gets.
-  const double lookUntil = platform_.Now() + pace::kLostSendSeconds;
   if (closing_ || !wait(pace::kPassSeconds)) return;
   for (;;) {
     run_.hConnectDlg = FindConnectDialog();
-    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg) ||
-        platform_.Now() >= lookUntil) {
-      break;
-    }
+    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg)) break;
     if (!wait(pace::kPollSeconds)) return;
   }
+  // Only a pending attempt signs in: a dialog gone without one was closed, or is being made anew.
+  if (!run_.blnConnectPending) return;
   run_.blnCutOff = false;
   run_.blnSettling = true;
-  if (run_.hConnectDlg == platform::WindowHandle::None) {
-    run_.blnSignedInAfterStop = RunClientHasMainWindow();
-  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg && !GiveUpAttempt() &&
-             (run_.blnUnanswered || run_.blnCutOff)) {
-    run_.blnNoAnswer = true;
+  if (run_.hConnectDlg != platform::WindowHandle::None) {
+    if (run_.hConnectDlg != run_.hFilledDlg || GiveUpAttempt()) return;
+    if (run_.blnUnanswered || run_.blnCutOff) {
+      run_.blnNoAnswer = true;
+      return;
+    }
+    // The press found no dialog: the client signed in meanwhile, or ended.
+    if (FindConnectDialog() != platform::WindowHandle::None) return;
   }
+  run_.blnSignedInAfterStop = RunClientHasMainWindow();
 }
 
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.

@@ -85,9 +85,9 @@ class LoginPlatform {
   // goes out only once the client has answered a harmless one, so that nothing is left queued in a client that
   // does not answer; one that never answers within the bound is lost without going out. A send still unanswered
   // 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen (which is posted
-  // again); an abandoned message that had not gone out never does. Pointers in wParam/lParam follow the message's
-  // own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA; the platform sends copies, so an
-  // abandoned send never touches them later.
+  // again) or when the message has not gone out yet: an abandoned message that had not gone out never does. Pointers in
+  // wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA; the
+  // platform sends copies, so an abandoned send never touches them later.
   virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                           const std::function<bool()>& abandon) = 0;
   // True while a send that was given up is still with the client (it may yet take the message, within the send
@@ -102,6 +102,8 @@ class LoginPlatform {
   virtual ProcessStanding Standing(ProcessId process) = 0;
   // Nothing when the process has ended.
   virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;
+  // Seconds since the process started; nothing when that cannot be asked (it has ended, or is not ours to ask).
+  virtual std::optional<double> ProcessAge(ProcessId process) = 0;
 
   // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
   virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;

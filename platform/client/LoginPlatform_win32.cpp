@@ -116,7 +116,10 @@ class ClientLink {
       if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return request->Answer(lParam);
       const ULONGLONG now = GetTickCount64();
       if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
-      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return GiveUp(request, Delivery::Abandoned);
+      // Only a message that went out gets the grace: one still waiting for its probe is never sent after a stop.
+      if (stopSeen != 0 && (now - stopSeen >= kAbandonAfterMs || !Sent(*request))) {
+        return GiveUp(request, Delivery::Abandoned);
+      }
       // The probes and the message are each bounded, so even a queue behind a send given up drains; this only
       // guards against a stuck link.
       if (now - sent >= 3ull * boundMs) return GiveUp(request, Delivery::Lost);
@@ -170,6 +173,11 @@ class ClientLink {
 
   ClientLink() {
     std::thread([this] { Work(); }).detach();
+  }
+
+  bool Sent(const Request& request) {
+    const std::lock_guard lock(mutex_);
+    return request.sent;
   }
 
   // On the program's thread: the worker will not send a message that has not gone out yet.
@@ -348,6 +356,17 @@ class Win32LoginPlatform final : public LoginPlatform {
     DWORD exitCode = 0;
     if (!handle || !GetExitCodeProcess(handle.get(), &exitCode) || exitCode != STILL_ACTIVE) return nullptr;
     return std::make_unique<Win32HeldProcess>(std::move(handle));
+  }
+
+  std::optional<double> ProcessAge(ProcessId process) override {
+    const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    if (!handle || !GetProcessTimes(handle.get(), &created, &exited, &kernel, &user)) return std::nullopt;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+      return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+    };
+    return (ticks(now) - ticks(created)) / 1e7;  // both in 100 ns
   }
 
   std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) override {

@@ -58,11 +58,14 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   // --- the model -------------------------------------------------------------------------------------------
 
+  // A process that has run for an hour, unless it is said to have started later (StartedAt).
   ProcessId AddProcess(std::wstring image) {
     const ProcessId id = nextProcess_++;
     processes_[id] = Process{std::move(image)};
+    processes_[id].startedMs = nowMs_ - 3'600'000;
     return id;
   }
+  void StartedAt(ProcessId process, double seconds) { processes_.at(process).startedMs = Ms(seconds); }
   // The client as the engine finds it: mj.exe with its main window and its connect dialog "dlg".
   ProcessId AddClient(const std::wstring& folder = L"C:\\Games\\MJ\\") {
     const ProcessId client = AddProcess(folder + L"mj.exe");
@@ -293,7 +296,8 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       busyBefore = process.hangsBefore;
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
-    // a quit request, 100 ms after a stop was first seen, or the window's end with its process.
+    // a quit request, a stop (100 ms after it was first seen for a message that went out), or the window's end
+    // with its process.
     const std::int64_t sentMs = nowMs_;
     std::int64_t stopSeenMs = -1;
     while (nowMs_ < process.busyUntilMs && nodes_.at(window).alive) {
@@ -302,7 +306,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
         return {platform::Delivery::Lost, 0, !busyBefore};
       }
       if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
-      if (quit_ || (stopSeenMs >= 0 && nowMs_ - stopSeenMs >= 100)) {
+      if (quit_ || (stopSeenMs >= 0 && (busyBefore || nowMs_ - stopSeenMs >= 100))) {
         trace.push_back("abandoned " + Name(window) + " " + what);
         if (!busyBefore) FinishLate(window, message, wParam, lParam, sentMs, process.busyUntilMs);
         return {platform::Delivery::Abandoned, 0, !busyBefore};
@@ -336,11 +340,18 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     return std::make_unique<Hold>(found->second);
   }
 
+  std::optional<double> ProcessAge(ProcessId process) override {
+    const auto found = processes_.find(process);
+    if (found == processes_.end() || !found->second.runs) return std::nullopt;
+    return static_cast<double>(nowMs_ - found->second.startedMs) / 1000.0;
+  }
+
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     trace.push_back("start " + Utf8(file));
     started.push_back(file);
     if (!startable) return nullptr;
     const ProcessId process = AddProcess(file);
+    StartedAt(process, Now());
     onStart(process);
     return std::make_unique<Program>(*this, nowMs_ + Ms(readyAfter));
   }
@@ -381,6 +392,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     std::int64_t hangNextMs = 0;
     int skipBeforeHang = 0;
     bool hangsBefore = false;
+    std::int64_t startedMs = 0;
   };
   struct Node {
     std::string name;

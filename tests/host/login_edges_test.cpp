@@ -38,6 +38,7 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     double hangAt;  // the client hangs from its next message on: the fill at 0.2, the give-up press at 0.8
     bool taken;     // the hang is inside the handler of that message; else just before it
     std::string abandoned;
+    double hangFor = 10.0;
   };
   const std::string firstKey = "abandoned dlg.1026 keydown VK_UP";
   const std::vector<Case> cases = {
@@ -49,13 +50,16 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
        "abandoned dlg.2 down"},
       {"close during the give-up press", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.5, 0.7, true,
        "abandoned dlg.2 down"},
+      // A message that had not gone out is given up at the stop, not after the grace a taken one gets.
+      {"中断 while the client comes back within the grace", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0,
+       0.15, false, firstKey, 0.85},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
-    rig.fake.At(c.hangAt, [&rig, client, &c] { rig.fake.HangAtNextMessage(client, 10.0, 0, !c.taken); });
+    rig.fake.At(c.hangAt, [&rig, client, &c] { rig.fake.HangAtNextMessage(client, c.hangFor, 0, !c.taken); });
     rig.fake.At(c.stopAt, [&] { c.stop(rig); });
     double ended = 0.0;
     rig.owner.onAbort = [&] { ended = rig.fake.Now(); };

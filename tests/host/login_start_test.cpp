@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
@@ -189,6 +191,42 @@ TEST(LoginStart, WaitsForTheStartedClientsConnectDialog) {
       if (told) EXPECT_EQ(rig.fake.messages[0].text, L"東風荘の接続画面が見つかりませんでした");
       if (told) EXPECT_NEAR(rig.fake.Now(), 30.0, 0.2);
     }
+  }
+}
+
+// A client whose main window is up without its connect dialog is signed in, unless its process started only
+// moments ago: it is then still on its way to the dialog (the client in the Startup folder beside this program),
+// which is waited for as after a start of our own.
+TEST(LoginStart, ClientThatHasJustStartedIsGivenTheStartWaitForItsDialog) {
+  struct Case {
+    const char* name;
+    double startedAt;    // when the client's process started; the run begins at 60 s
+    double dialogAfter;  // from the run's start; < 0: never
+    std::vector<std::string> tail;
+  };
+  const double run = 60.0;
+  const std::vector<Case> cases = {
+      {"started a moment ago, its dialog 2 s later", run - 1.0, 2.0, {"dlg.1 up", "LoginComplete idle"}},
+      {"started just within the bound",
+       run - pace::kJustStartedSeconds + 0.01,
+       2.0,
+       {"dlg.1 up", "LoginComplete idle"}},
+      {"started at the bound", run - pace::kJustStartedSeconds, 2.0, {kAlreadyConnected, "LoginAbort idle"}},
+      {"started long ago", 0.0, 2.0, {kAlreadyConnected, "LoginAbort idle"}},
+      {"started a moment ago, no dialog comes", run - 1.0, -1.0, {kNoDialog, "LoginAbort idle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    rig.fake.SetNow(run);
+    const auto client = rig.fake.AddProcess(L"C:\\Games\\MJ\\mj.exe");
+    rig.fake.StartedAt(client, c.startedAt);
+    rig.fake.AddMainWindow(client);
+    if (c.dialogAfter >= 0) rig.fake.At(run + c.dialogAfter, [&rig, client] { rig.fake.AddConnectDialog(client); });
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.Tail(2), ElementsAreArray(c.tail));
+    EXPECT_THAT(rig.fake.started, IsEmpty()) << "no second client";
   }
 }
 

@@ -260,3 +260,86 @@ TEST(LoginPressIntoGoneDialog, IsNoSignInAndWaitsForTheNextDialog) {
 }
 
 }  // namespace
+
+// The look after a stop tells what happened after the stop as it happened: a dialog gone is a sign-in only when an
+// attempt was pending; a sign-in that lands while the give-up press is on its way is told; a dialog hidden on its
+// way out gets the same bound as everywhere else; a fatal text read just before the stop is shown.
+TEST(LoginStopLastLook, TellsWhatHappenedAfterTheStopAsItHappened) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&, platform::ProcessId)> setUp;
+    std::string told;  // the closing message; empty for none
+    std::string event;
+    bool giveUp;  // the give-up press reached the dialog
+  };
+  const auto stopAt = [](double seconds) {
+    return [seconds](LoginRig& rig) { rig.fake.At(seconds, [&rig] { rig.engine->Interruption(); }); };
+  };
+  const std::vector<Case> cases = {
+      {"中断 while the client closes a 満員 box and then rebuilds its dialog",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, client, L"満員で接続できません"));
+         rig.fake.beforeSend = [&rig, client](const std::string& what) {
+           if (what != "box.2 up") return;
+           rig.engine->Interruption();
+           rig.fake.HangAtNextMessage(client, 2.0);
+         };
+         rig.fake.onBoxClosed = [&rig, client] {
+           rig.fake.Destroy(rig.fake.Find("dlg"));
+           rig.fake.After(0.5, [&rig, client] { rig.fake.AddConnectDialog(client); });
+         };
+       },
+       "", "LoginAbort", false},
+      {"中断 during the fill's first key, and the user closes the client's dialog meanwhile",
+       [stopAt](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.HangAtNextMessage(client, 10.0);
+         stopAt(1.0)(rig);
+         rig.fake.At(3.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+       },
+       "", "LoginAbort", false},
+      {"the client signs in while the give-up press waits for its pause",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.3, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+       },
+       kSignedInAfterStop, "LoginComplete", false},
+      {"the client hides its dialog at the stop and destroys it 4 s later",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.0, [&rig] {
+           rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+           rig.fake.After(4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+         });
+       },
+       kSignedInAfterStop, "LoginComplete", false},
+      {"the client hides its dialog at the stop and keeps it",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.0, [&rig] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
+       },
+       "", "LoginAbort", true},
+      {"a fatal box read and closed just as 中断 comes",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, client, L"パスワードが違います"));
+         rig.fake.beforeSend = [&rig](const std::string& what) {
+           if (what == "box.2 up") rig.engine->Interruption();
+         };
+       },
+       kFatalHead + "パスワードが違います", "LoginAbort", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    c.setUp(rig, client);
+    rig.Run();
+    EXPECT_EQ(rig.owner.events.back(), c.event);
+    EXPECT_THAT(rig.owner.events, ::testing::Not(::testing::Contains("LoginAgain")));
+    if (c.told.empty()) {
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(c.told, c.event + " idle"));
+    }
+    EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.2 up"), c.giveUp ? 1 : 0);
+  }
+}
