@@ -10,15 +10,14 @@ inline constexpr double kBeforeGiveUpSeconds = 0.2;     // between the focus req
 
 // The give-up press sent after a stop is waited for this long, as a message that had gone out at the stop is.
 inline constexpr double kGiveUpGraceSeconds = 0.1;
-inline constexpr double kPollSeconds = 0.05;           // how often a bounded wait looks again
-inline constexpr double kClientReadySeconds = 20.0;    // a started client finishing its start-up
+inline constexpr double kPollSeconds = 0.05;  // how often a bounded wait looks again
+// A started client finishing its start-up; a client that has run less than this without showing its connect
+// dialog is still on its way to it, whoever started it.
+inline constexpr double kClientReadySeconds = 20.0;
 inline constexpr double kConnectDialogSeconds = 30.0;  // the client showing a connect dialog to fill
 inline constexpr double kErrorTextSeconds = 3.0;       // an error box whose text keeps reading empty
 inline constexpr double kLostSendSeconds = 3.0;        // a dialog that did not take a message going away
 inline constexpr double kHiddenDialogSeconds = 5.0;    // a dialog hidden while its owners are shown going away
-// A client whose process started this recently and shows its main window without a connect dialog is still on its
-// way to the dialog (started beside this program at a Windows sign-in), not signed in.
-inline constexpr double kJustStartedSeconds = 30.0;
 // The client link idle again after a send given up: its probes and its message are each bounded by the send bound.
 inline constexpr double kLinkIdleSeconds = 2.0 * platform::kSendBoundSeconds + 1.0;
 

@@ -96,9 +96,17 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
     if (const auto refusal = UnusableClient(dialogs.unusable)) return refusal;
     const ClientSearch mains = SearchClientWindows(client::kMainClass, {});
     if (mains.window) {
-      // A main window without its dialog is a client signed in, unless it has only just started.
-      const std::optional<double> age = platform_.ProcessAge(mains.window->process);
-      if (!age || *age >= pace::kJustStartedSeconds) return kAlreadyConnected;
+      // A main window without its dialog is a client signed in once it has run for a start-up's time; before, it
+      // is on its way to its dialog (started beside this program, as at a Windows sign-in), which is waited for.
+      const platform::ProcessId process = mains.window->process;
+      const auto dialogOrSignedIn = [this, process] {
+        if (FindClientWindow({}, client::kConnectTitle)) return true;
+        const std::optional<double> age = platform_.ProcessAge(process);
+        return !age || *age >= pace::kClientReadySeconds;
+      };
+      const bool decided = WaitFor(pace::kClientReadySeconds, dialogOrSignedIn);
+      if (!decided && blnStop) return std::wstring_view{};
+      if (!FindClientWindow({}, client::kConnectTitle)) return kAlreadyConnected;
     } else {
       if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
       if (!FindClientPath()) return kPathFailed;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "login_wine_rig.h"
 #include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
@@ -265,7 +266,10 @@ TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   EXPECT_TRUE(IsWindow(lookAlike->ErrorBox()));
 }
 
-TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
+// A client's main window without its dialog is a client signed in once the client has run for a start-up's time,
+// told by the age of its process; before, its dialog is waited for.
+TEST_P(LoginEngine, SignedInClientIsLeftAloneOnceItHasRunItsStartUpTime) {
+  const ULONGLONG started = GetTickCount64();
   const auto client = StandinProcess::Start("start signed-in\n");
   ASSERT_TRUE(client && client->MainWindow());
   ASSERT_TRUE(client->WaitForIdle());
@@ -275,6 +279,23 @@ TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
   EXPECT_THAT(owner.events, ElementsAre("LoginAbort idle"));
   EXPECT_THAT(boxes.Seen(), ElementsAre(L"ミルノア|すでに接続しています"));
   EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
+  const double waited = static_cast<double>(GetTickCount64() - started) / 1000.0;
+  EXPECT_GE(waited, pace::kClientReadySeconds - 0.5);
+  EXPECT_LE(waited, pace::kClientReadySeconds + 3.0);
+}
+
+// 接続 while the client has just started (its main window up, its connect dialog 3 s later, as the client in the
+// Startup folder at a Windows sign-in): the dialog is waited for, filled and pressed.
+TEST_P(LoginEngine, ClientThatHasJustStartedGetsItsDialogFilled) {
+  const auto client = StandinProcess::Start("start delayed 3000\npress success\n");
+  ASSERT_TRUE(client && client->MainWindow());
+  ASSERT_EQ(client->Folder().CountInLog("dialog shown"), 0u);
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
 // Two copies of the client from two folders: the run stays with the one it filled, even when the other's dialog
