@@ -85,7 +85,10 @@ class LoginPlatform {
   // goes out only once the client has answered a harmless one, so that nothing is left queued in a client that
   // does not answer; one that never answers within the bound is lost without going out. A send still unanswered
   // 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen (which is posted
-  // again) or when the message has not gone out yet: an abandoned message that had not gone out never does. Pointers in
+  // again) or when the message has not gone out yet: an abandoned message that had not gone out never does.
+  // A button-up, which clicks, is withdrawn when the client does not take it at once (it turned busy right after
+  // answering its probe) and goes out again once the client answers, unless it was given up meanwhile: it never
+  // clicks long after it was given up. Pointers in
   // wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA; the
   // platform sends copies, so an abandoned send never touches them later.
   virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,

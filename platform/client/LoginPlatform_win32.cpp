@@ -210,33 +210,62 @@ class ClientLink {
   // Probes until the client answers, then sends the message unless the request was given up meanwhile. Not
   // SMTO_ABORTIFHUNG: a client that has been busy for seconds (a network connect in a handler) is slow, not dead,
   // and is waited for up to the bound like one that starts its work on this message.
+  //
+  // A button-up acts on the client (it clicks), and a client may turn busy right after it answered the probe (a
+  // timer that came due): it is sent with a probe's bound, so that a client that does not take it at once has it
+  // withdrawn by the system instead of clicking whenever it comes back, perhaps after a stop. Whether the client
+  // is still handling it or never got it is told by the button once the client answers again: still pushed, it
+  // never got the button-up, which goes out again unless the request was given up meanwhile.
   void Deliver(Request& request) {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
+      if (!AwaitAnswer(request, start, true)) return;
       {
         const std::lock_guard lock(mutex_);
         if (request.abandoned) return;
+        request.sent = true;
+      }
+      const bool acts = request.message == WM_LBUTTONUP;
+      SetLastError(ERROR_SUCCESS);
+      request.delivered = SendMessageTimeoutA(request.window, request.message, request.wParam, request.lParam,
+                                              SMTO_NORMAL, acts ? kProbeMs : request.boundMs, &request.answer) != 0;
+      request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
+      if (!acts || request.delivered || request.error != ERROR_TIMEOUT) return;
+      // Taken or withdrawn: asked once the client answers, given up or not, as a taken one may still click.
+      DWORD_PTR state = 0;
+      do {
+        if (!AwaitAnswer(request, start, false)) return;
+      } while (!SendMessageTimeoutA(request.window, BM_GETSTATE, 0, 0, SMTO_NORMAL, kProbeMs, &state));
+      if ((state & BST_PUSHED) == 0) {
+        request.delivered = true;
+        request.error = ERROR_SUCCESS;
+        return;
+      }
+      const std::lock_guard lock(mutex_);
+      request.sent = false;  // withdrawn: it will never click
+      if (request.abandoned) return;
+    }
+  }
+
+  // Probes until the client answers (true), the window is gone or refused, or the bound from `start` has passed;
+  // `untilAbandoned`: a request given up meanwhile ends the wait too.
+  bool AwaitAnswer(Request& request, ULONGLONG start, bool untilAbandoned) {
+    for (;;) {
+      if (untilAbandoned) {
+        const std::lock_guard lock(mutex_);
+        if (request.abandoned) return false;
       }
       DWORD_PTR ignored = 0;
       SetLastError(ERROR_SUCCESS);
-      if (SendMessageTimeoutA(request.window, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &ignored)) break;
+      if (SendMessageTimeoutA(request.window, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &ignored)) return true;
       // The system refuses messages to a program that runs with higher rights (user interface privilege
       // isolation), and under Wine to a window on its way out.
       request.error = GetLastError();
       if (request.error == ERROR_INVALID_WINDOW_HANDLE || request.error == ERROR_ACCESS_DENIED ||
           GetTickCount64() - start >= request.boundMs) {
-        return;
+        return false;
       }
     }
-    {
-      const std::lock_guard lock(mutex_);
-      if (request.abandoned) return;
-      request.sent = true;
-    }
-    SetLastError(ERROR_SUCCESS);
-    request.delivered = SendMessageTimeoutA(request.window, request.message, request.wParam, request.lParam,
-                                            SMTO_NORMAL, request.boundMs, &request.answer) != 0;
-    request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
   }
 
   std::mutex mutex_;

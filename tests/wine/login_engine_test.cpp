@@ -589,6 +589,35 @@ TEST_P(LoginEngineStop, ConnectRightAfterAStop) {
   EXPECT_THAT(log, Contains("signed-in"));
 }
 
+// The client answers the probe before connect's button-up and then sleeps 3 s (a timer that came due): the
+// button-up does not wait in its queue, so with 中断 at 1.5 s connect is never clicked, and the last look gives up
+// the attempt instead of telling a sign-in that the stop would have caused. Without a stop the button-up goes out
+// again once the client is back, and the client signs in.
+TEST_P(LoginEngineStop, ClientBusyRightAfterAnsweringTheProbeOfConnectsButtonUp) {
+  const auto client = StandinProcess::Start("stall probe 1 3 2\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  RunStopped(*client, {1500}, "stall over");
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_THAT(atStop, Contains("button 1 down"));
+  EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "the button-up never clicked after the stop";
+  EXPECT_THAT(afterStop, ElementsAre("button 2 down", "button 2 up", "click 2"));
+}
+
+TEST_P(LoginEngine, ClientBusyRightAfterAnsweringTheProbeOfConnectsButtonUpIsPressedOnceItIsBack) {
+  const auto client = StandinProcess::Start("stall probe 1 3 2\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_EQ(client->Folder().CountInLog("click 1"), 1u);
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
+}
+
 // A client hung in the press's handler past the send's bound: the stop waits only until the link has given up,
 // then the give-up press is not left queued in the hung client; the user hears that the press may have reached it.
 TEST_P(LoginEngineShortSendBound, StopDuringAHungPressLeavesNothingQueued) {
