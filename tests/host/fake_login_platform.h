@@ -185,6 +185,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   // What the client does at each press of connect, one entry per press; an empty queue leaves it pending.
   std::deque<std::function<void()>> answers;
+  // The link stays busy until fake time `seconds` whatever was sent (a link that does not drain).
+  void HoldLink(double seconds) { linkHeldUntilMs_ = Ms(seconds); }
+  // Runs at each click of a button of the connect dialog (connect, give-up), before the client answers it.
+  std::function<void(int id)> onClick;
   // What the client does when an error box of it has been closed, inside that close.
   std::function<void()> onBoxClosed;
   // Ready-made answers, `seconds` after the press.
@@ -321,7 +325,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     trace.push_back(Name(window) + " " + what);
     return {platform::Delivery::Delivered, Handle(window, node->second, message, wParam, lParam), true};
   }
-  bool LinkBusy() override { return nowMs_ < linkBusyUntilMs_; }
+  bool LinkBusy() override { return nowMs_ < std::max(linkBusyUntilMs_, linkHeldUntilMs_); }
   bool RunsWithHigherRights(ProcessId process) override {
     const auto found = processes_.find(process);
     return found != processes_.end() && !Reachable(found->second);
@@ -504,7 +508,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       case client::kGetText:
         return "gettext " + std::to_string(wParam);
       case client::kClose:
-        return "close";
+        return "close" + extra(wParam, lParam);
       default:
         return "message " + std::to_string(message);
     }
@@ -573,6 +577,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       if (button.id == client::kCloseError) CloseBox(button.parent);
       return;
     }
+    if (onClick) onClick(button.id);
     if (button.id != client::kConnect || answers.empty()) return;
     const std::function<void()> answer = std::move(answers.front());
     answers.pop_front();
@@ -589,5 +594,6 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   std::int64_t nowMs_ = 0;
   std::int64_t waitedMs_ = 0;
   std::int64_t linkBusyUntilMs_ = 0;
+  std::int64_t linkHeldUntilMs_ = 0;
   bool quit_ = false;
 };

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::ElementsAre;
@@ -259,8 +260,6 @@ TEST(LoginPressIntoGoneDialog, IsNoSignInAndWaitsForTheNextDialog) {
   }
 }
 
-}  // namespace
-
 // The look after a stop tells what happened after the stop as it happened: a dialog gone is a sign-in only when an
 // attempt was pending; a sign-in that lands while the give-up press is on its way is told; a dialog hidden on its
 // way out gets the same bound as everywhere else; a fatal text read just before the stop is shown.
@@ -343,3 +342,49 @@ TEST(LoginStopLastLook, TellsWhatHappenedAfterTheStopAsItHappened) {
     EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.2 up"), c.giveUp ? 1 : 0);
   }
 }
+
+// A dialog hidden at the stop counts as there from kHiddenDialogSeconds after the last look first saw it: a dialog
+// destroyed just after that bound gets the give-up press begun (which then finds no window, and the sign-in is
+// told); one destroyed just before it gets none.
+TEST(LoginStopLastLook, AHiddenDialogCountsAsThereFromItsBoundOn) {
+  // The stop at 2.8 ends a pass; the last look first sees the dialog at 3.0.
+  const double firstSeen = 3.0;
+  for (const double destroyedAfter : {0.01, -0.01}) {
+    SCOPED_TRACE(destroyedAfter);
+    LoginRig rig;
+    rig.fake.AddClient();
+    rig.fake.At(2.8, [&rig] {
+      rig.engine->Interruption();
+      rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+    });
+    rig.fake.At(firstSeen + pace::kHiddenDialogSeconds + destroyedAfter,
+                [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    rig.Run();
+    EXPECT_THAT(rig.Tail(2), ElementsAre(kSignedInAfterStop, "LoginComplete idle"));
+    const std::vector<std::string> actions = rig.fake.Actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "focus dlg.2"), destroyedAfter > 0 ? 1 : 0);
+  }
+}
+
+// A link that does not drain after a stop gave up a taken message is waited for kLinkIdleSeconds, then the last
+// look goes ahead: the give-up press, which the hung client does not take, and the message that says so.
+TEST(LoginStopAfterTaken, ALinkThatDoesNotDrainIsWaitedForItsBound) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 1e5, kConnectUp);
+  rig.fake.At(1.5, [&] {
+    rig.engine->Interruption();
+    rig.fake.HoldLink(1e4);
+  });
+  double waitingFrom = -1.0, ended = -1.0;
+  rig.owner.onWaiting = [&] { waitingFrom = rig.fake.Now(); };
+  rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswerAfterPress, "LoginAbort idle"));
+  // The bound, the pass's pause, the pause before the give-up press, and its grace.
+  EXPECT_NEAR(ended - waitingFrom,
+              pace::kLinkIdleSeconds + pace::kPassSeconds + pace::kBeforeGiveUpSeconds + pace::kGiveUpGraceSeconds,
+              0.02);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "login/ClientInterface.h"
+#include "login/LoginPace.h"
 #include "platform/text/Text.h"
 #include "tests/wine/program_process.h"
 
@@ -102,11 +103,13 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
 }
 
 // The client's titles are Shift_JIS: under another code page the program finds the client's main window by its
-// class but never its connect dialog, and takes the client as signed in already.
+// class but never its connect dialog, and takes the client as signed in already, once it has run for a start-up's
+// time (before, its dialog is waited for).
 TEST_F(ForeignCodePage, RunningClientIsTakenAsSignedIn) {
   const auto client = StandinProcess::Start("start dialog\n");
   ASSERT_TRUE(client && client->MainWindow());
-  EXPECT_EQ(MessageAfterConnect(kProductTitle), L"すでに接続しています");
+  const auto startUp = static_cast<DWORD>(pace::kClientReadySeconds * 1000.0);
+  EXPECT_EQ(MessageAfterConnect(kProductTitle, startUp + kWaitMs), L"すでに接続しています");
   ExpectIdleAgainAndCloses();
   EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "nothing may reach a dialog it cannot recognise";
 }
