@@ -217,10 +217,10 @@ std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle windo
     run_.link = Link::CutOff;
     return std::nullopt;
   }
-  // The last look's give-up press is sent after the stop: the client gets the grace for it from its send on.
+  // The last look's give-up press is sent after the stop: the client gets a stop's grace for it from its send on.
   const double since = platform_.Now();
   const auto abandon = [this, since] {
-    return blnStop && (run_.link != Link::LastLook || platform_.Now() - since >= pace::kGiveUpGraceSeconds);
+    return blnStop && (run_.link != Link::LastLook || platform_.Now() - since >= platform::kStopGraceSeconds);
   };
   run_.lastSend = platform_.Send(window, message, wParam, lParam, abandon);
   switch (run_.lastSend.delivery) {

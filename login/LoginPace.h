@@ -8,8 +8,6 @@ inline constexpr double kPassSeconds = 0.2;             // at the start of every
 inline constexpr double kBeforeErrorReadSeconds = 0.2;  // between finding an error box and reading it
 inline constexpr double kBeforeGiveUpSeconds = 0.2;     // between the focus request and the give-up press
 
-// The give-up press sent after a stop is waited for this long, as a message that had gone out at the stop is.
-inline constexpr double kGiveUpGraceSeconds = 0.1;
 inline constexpr double kPollSeconds = 0.05;  // how often a bounded wait looks again
 // A started client finishing its start-up; a client that has run less than this without showing its connect
 // dialog is still on its way to it, whoever started it.

@@ -20,9 +20,7 @@ namespace platform {
 
 namespace {
 
-// A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
-// well within it.
-constexpr ULONGLONG kAbandonAfterMs = 100;
+constexpr auto kAbandonAfterMs = static_cast<ULONGLONG>(kStopGraceSeconds * 1000.0 + 0.5);
 // How long the client is given to answer each probe before a message; a responsive client answers within a
 // millisecond, and an unanswered probe is simply sent again.
 constexpr UINT kProbeMs = 100;

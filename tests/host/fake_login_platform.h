@@ -300,7 +300,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       busyBefore = process.hangsBefore;
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
-    // a quit request, a stop (100 ms after it was first seen for a message that went out), or the window's end
+    // a quit request, a stop (its grace after it was first seen, for a message that went out), or the window's end
     // with its process.
     const std::int64_t sentMs = nowMs_;
     std::int64_t stopSeenMs = -1;
@@ -310,7 +310,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
         return {platform::Delivery::Lost, 0, !busyBefore};
       }
       if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
-      if (quit_ || (stopSeenMs >= 0 && (busyBefore || nowMs_ - stopSeenMs >= 100))) {
+      if (quit_ || (stopSeenMs >= 0 && (busyBefore || nowMs_ - stopSeenMs >= Ms(platform::kStopGraceSeconds)))) {
         trace.push_back("abandoned " + Name(window) + " " + what);
         if (!busyBefore) FinishLate(window, message, wParam, lParam, sentMs, process.busyUntilMs);
         return {platform::Delivery::Abandoned, 0, !busyBefore};

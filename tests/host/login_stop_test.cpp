@@ -383,7 +383,7 @@ TEST(LoginStopAfterTaken, ALinkThatDoesNotDrainIsWaitedForItsBound) {
   EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswerAfterPress, "LoginAbort idle"));
   // The bound, the pass's pause, the pause before the give-up press, and its grace.
   EXPECT_NEAR(ended - waitingFrom,
-              pace::kLinkIdleSeconds + pace::kPassSeconds + pace::kBeforeGiveUpSeconds + pace::kGiveUpGraceSeconds,
+              pace::kLinkIdleSeconds + pace::kPassSeconds + pace::kBeforeGiveUpSeconds + platform::kStopGraceSeconds,
               0.02);
 }
 
