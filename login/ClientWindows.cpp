@@ -209,8 +209,10 @@ std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
 // a send was abandoned on a stop, nothing more is sent.
 std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
-  run_.lastSend.sent = false;
-  if (run_.link != Link::Open && run_.link != Link::LastLook) return std::nullopt;
+  if (run_.link != Link::Open && run_.link != Link::LastLook) {
+    run_.lastSend = {};
+    return std::nullopt;
+  }
   // A stop is a stop: once it is asked, nothing more goes to the client but the last look's give-up press.
   if (blnStop && run_.link != Link::LastLook) {
     run_.lastSend = {};

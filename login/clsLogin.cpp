@@ -103,8 +103,8 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
         const std::optional<double> age = platform_.ProcessAge(process);
         return !age || *age >= pace::kClientReadySeconds;
       };
-      const bool decided = WaitFor(pace::kClientReadySeconds, dialogOrSignedIn);
-      if (!decided && blnStop) return std::wstring_view{};
+      WaitFor(pace::kClientReadySeconds, dialogOrSignedIn);
+      if (blnStop) return std::wstring_view{};
       if (!FindClientWindow({}, client::kConnectTitle)) return kAlreadyConnected;
     } else {
       if (const auto refusal = UnusableClient(mains.unusable)) return refusal;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "login/ErrorText.h"
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::Contains;
@@ -177,7 +178,8 @@ TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
 }
 
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
-// connect is never pressed, and the user hears that the client does not answer.
+// connect is never pressed, nothing more is sent (not even to an error box of the client that is open), and the
+// user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
   struct Case {
     int skipped;  // the messages of the fill before the lost one
@@ -193,9 +195,11 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     c.once ? rig.fake.LoseMessage(client, c.skipped) : rig.fake.HangAtNextMessage(client, 60.0, c.skipped);
+    rig.fake.ShowErrorBox(client, L"満員で接続できません");
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
+    EXPECT_THAT(rig.ActionsOn("box"), IsEmpty());
     EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswer, "LoginAbort idle"));
     ASSERT_EQ(rig.fake.messages.size(), 1u);
     EXPECT_EQ(rig.fake.messages[0].icon, platform::MessageIcon::Error);
@@ -227,12 +231,15 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
     double hangAt;  // fake time when the client starts hanging at its next message
     bool dialogGoes;
     std::string end;
+    long connectDowns;  // button-downs of connect sent, whether they arrived or not
+    double toldAt;      // the closing message: the lost send's bound, then the look for the dialog to go
   };
   // The box shows at 0.3, is read and closed at 0.6; the give-up press is at 0.8, the press again at 1.0.
+  const double lostAndLooked = platform::kSendBoundSeconds + pace::kLostSendSeconds;
   const std::vector<Case> cases = {
-      {"give-up press lost", 0.65, false, kNoAnswerAfterPress},
-      {"press again lost", 0.85, false, kNoAnswerAfterPress},
-      {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle"},
+      {"give-up press lost", 0.65, false, kNoAnswerAfterPress, 1, 0.8 + lostAndLooked},
+      {"press again lost", 0.85, false, kNoAnswerAfterPress, 2, 1.0 + lostAndLooked},
+      {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle", 1, -1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,10 +249,16 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 60.0); });
     if (c.dialogGoes) rig.fake.At(c.hangAt + 4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    double toldAt = -1.0;
+    rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { toldAt = rig.fake.Now(); };
     rig.Run();
     EXPECT_EQ(rig.Tail(1).front(), "LoginAbort idle");
     EXPECT_THAT(rig.fake.Actions(), Contains(c.dialogGoes ? kNoDialog : c.end));
+    if (c.toldAt > 0) EXPECT_NEAR(toldAt, c.toldAt, 0.06) << "told as soon as the dialog has stayed";
     EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.1 up"), 1) << "connect was pressed once";
+    EXPECT_EQ(std::count_if(rig.fake.trace.begin(), rig.fake.trace.end(),
+                            [](const std::string& a) { return a.ends_with("dlg.1 down"); }),
+              c.connectDowns);
   }
 }
 

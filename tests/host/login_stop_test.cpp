@@ -30,7 +30,8 @@ std::vector<std::string> ReachedAfterStop(const LoginRig& rig) {
 constexpr int kPasswordText = 11, kConnectUp = 13;
 
 TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
-  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly };
+  // BoxOpen: pending, with an error box of the client open from the start (found only after the fill).
+  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly, BoxOpen };
   struct Case {
     const char* name;
     int skipped;  // the client's handler of the message after this many takes `seconds`
@@ -48,6 +49,15 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        0,
        10.0,
        Client::Pending,
+       1.0,
+       {"late dlg.1026 keydown VK_UP"},
+       {"LoginWaiting", "LoginAbort"},
+       "",
+       10.4},
+      {"a key of the fill stalled 10 s, with an error box of the client open",
+       0,
+       10.0,
+       Client::BoxOpen,
        1.0,
        {"late dlg.1026 keydown VK_UP"},
        {"LoginWaiting", "LoginAbort"},
@@ -104,6 +114,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
+    if (c.atPress == Client::BoxOpen) rig.fake.ShowErrorBox(client, L"満員で接続できません");
     if (c.atPress == Client::SignsIn) rig.fake.answers.push_back([&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
     if (c.atPress == Client::ClosesItsDialogSlowly) {
       rig.fake.answers.push_back([&rig] {
@@ -317,6 +328,13 @@ TEST(LoginStopLastLook, TellsWhatHappenedAfterTheStopAsItHappened) {
          rig.fake.At(3.0, [&rig] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
        },
        "", "LoginAbort", true},
+      {"中断 during the password's text: connect is never pressed, and nothing given up",
+       [](LoginRig& rig, platform::ProcessId) {
+         rig.fake.beforeSend = [&rig](const std::string& what) {
+           if (what.starts_with("dlg.101 replacesel")) rig.engine->Interruption();
+         };
+       },
+       "", "LoginAbort", false},
       {"a fatal box read and closed just as 中断 comes",
        [](LoginRig& rig, platform::ProcessId client) {
          rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, client, L"パスワードが違います"));
