@@ -1,5 +1,6 @@
 #include "login/clsLogin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -267,8 +268,8 @@ void clsLogin::Move(AttemptEvent event) {
       attempt = Attempt::ButtonDown;
       run_.connectPressed = true;
       break;
-    case AttemptEvent::ConnectUp:
-      if (attempt == Attempt::ButtonDown) attempt = Attempt::Pending;
+    case AttemptEvent::ConnectUp:  // only ever after its button-down
+      attempt = Attempt::Pending;
       break;
     case AttemptEvent::ErrorBox:
       attempt = Attempt::Answered;
@@ -289,10 +290,8 @@ bool clsLogin::AttemptPending() const {
   return run_.attempt == Attempt::ButtonDown || run_.attempt == Attempt::Pending || run_.attempt == Attempt::GivingUp;
 }
 
-// The first of the highest rank holds.
-void clsLogin::Ends(Outcome outcome) {
-  if (!run_.ending || outcome < *run_.ending) run_.ending = outcome;
-}
+// The highest rank holds.
+void clsLogin::Ends(Outcome outcome) { run_.ending = std::min(run_.ending.value_or(outcome), outcome); }
 
 bool clsLogin::LastSendUnanswered() const { return run_.lastSend.delivery == platform::Delivery::Lost; }
 

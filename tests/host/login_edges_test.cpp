@@ -95,14 +95,26 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 // for up to the send bound and the run goes on in order; only a send still unanswered then is lost.
 // A press of connect lost at the bound may still have been taken: a dialog that goes within the look after it is
 // a sign-in, not "東風荘が応答しません".
+// The look lasts kLostSendSeconds from the loss: a dialog that goes just after it is a client that did not answer.
 TEST(LoginSlowClient, ALostPressWhoseDialogThenGoesIsASignIn) {
-  LoginRig rig;
-  const auto client = rig.fake.AddClient();
-  rig.fake.HangAtNextMessage(client, 1e5, 13);
-  rig.fake.At(platform::kSendBoundSeconds + 1.5, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
-  rig.Run();
-  EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
-  EXPECT_THAT(rig.fake.messages, IsEmpty());
+  // The run starts at 0.05, so that the press of connect (0.25), its loss (30.25) and the look's end (33.25) fall
+  // on times the clock holds exactly.
+  const double lookEnds = 0.25 + platform::kSendBoundSeconds + pace::kLostSendSeconds;
+  for (const double goneAt : {platform::kSendBoundSeconds + 1.5, lookEnds - 0.02, lookEnds + 0.02}) {
+    SCOPED_TRACE(goneAt);
+    LoginRig rig;
+    rig.fake.SetNow(0.05);
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, 1e5, 13);
+    rig.fake.At(goneAt, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    rig.Run();
+    if (goneAt < lookEnds) {
+      EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswerAfterPress, "LoginAbort idle"));
+    }
+  }
 }
 
 TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {

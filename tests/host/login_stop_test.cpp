@@ -313,6 +313,15 @@ TEST(LoginStopLastLook, TellsWhatHappenedAfterTheStopAsItHappened) {
          rig.fake.At(3.3, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
        },
        kSignedInAfterStop, "LoginComplete", false},
+      {"the client makes its dialog anew while the give-up press waits for its pause",
+       [stopAt](LoginRig& rig, platform::ProcessId client) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.3, [&rig, client] {
+           rig.fake.Destroy(rig.fake.Find("dlg"));
+           rig.fake.AddConnectDialog(client);
+         });
+       },
+       "", "LoginAbort", false},
       {"the client hides its dialog at the stop and destroys it 4 s later",
        [stopAt](LoginRig& rig, platform::ProcessId) {
          stopAt(3.0)(rig);
