@@ -107,7 +107,7 @@ platform::WindowHandle clsLogin::WaitForRunDialog() {
     dialog = FindConnectDialog();
     return dialog == platform::WindowHandle::None ? !RunClientHasMainWindow() : ConnectDialogReady(dialog);
   });
-  if (!found && !blnStop) run_.blnNoDialog = true;
+  if (!found && !blnStop) Ends(Outcome::NoDialog);
   return found ? dialog : platform::WindowHandle::None;
 }
 
@@ -133,9 +133,9 @@ bool clsLogin::FillConnectDialog(platform::WindowHandle hConnectDlg) {
 // found no window starts nothing, and the dialog's going is waited out as after an error box.
 bool clsLogin::PressConnect(platform::WindowHandle dialog) {
   const bool pressed = Press(dialog, client::kConnect, 0.0, [this](std::uint32_t message) {
-    if (message == client::kButtonDown) run_.blnConnectPending = run_.blnPressed = true;
+    Move(message == client::kButtonDown ? AttemptEvent::ConnectDown : AttemptEvent::ConnectUp);
   });
-  if (run_.blnConnectPending) RaiseWait(LoginWait::Answer);
+  if (AttemptPending()) RaiseWait(LoginWait::Answer);
   return pressed;
 }
 
@@ -160,7 +160,7 @@ bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFoc
   if (pauseAfterFocus > 0.0) Pause(pauseAfterFocus);
   for (const std::uint32_t message : {client::kButtonDown, client::kButtonUp}) {
     const bool arrived = SendToClient(button, message, 0, 0).has_value();
-    if ((arrived || run_.blnLastSent) && wentOut) wentOut(message);
+    if ((arrived || run_.lastSend.sent) && wentOut) wentOut(message);
     if (!arrived) return false;
   }
   return true;
@@ -170,7 +170,7 @@ bool clsLogin::Press(platform::WindowHandle dialog, int id, double pauseAfterFoc
 // client clicks when it takes it.
 bool clsLogin::GiveUpAttempt() {
   return Press(run_.hConnectDlg, client::kGiveUp, pace::kBeforeGiveUpSeconds, [this](std::uint32_t message) {
-    if (message == client::kButtonUp) run_.blnConnectPending = false;
+    Move(message == client::kButtonDown ? AttemptEvent::GiveUpDown : AttemptEvent::GiveUpUp);
   });
 }
 
@@ -188,7 +188,7 @@ void clsLogin::CloseErrorBox(platform::WindowHandle box) {
 void clsLogin::ReadErrorBox() {
   const auto read = [this] {
     run_.strErrorText = ReadErrorText(run_.hErrorBox);
-    return !run_.strErrorText.empty() || run_.blnUnanswered || run_.blnDenied;
+    return !run_.strErrorText.empty() || LastSendUnanswered() || run_.link == Link::Refused;
   };
   if (!read()) {
     WaitFor(pace::kErrorTextSeconds, [this, &read] {
@@ -213,32 +213,38 @@ std::wstring clsLogin::ReadErrorText(platform::WindowHandle box) {
 // a send was abandoned on a stop, nothing more is sent.
 std::optional<std::intptr_t> clsLogin::SendToClient(platform::WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam) {
-  run_.blnLastSent = false;
-  if (run_.blnDenied || run_.blnCutOff) return std::nullopt;
-  // A stop is a stop: once it is asked, nothing more goes to the client but the last look's give-up press.
-  if (blnStop && !run_.blnSettling) {
-    run_.blnUnanswered = false;
-    run_.blnCutOff = true;
+  if (run_.link != Link::Open && run_.link != Link::LastLook) {
+    run_.lastSend = {};
     return std::nullopt;
   }
-  const platform::SendResult result = platform_.Send(window, message, wParam, lParam, [this] { return blnStop; });
-  run_.blnLastSent = result.sent;
-  run_.blnUnanswered = false;
-  switch (result.delivery) {
+  // A stop is a stop: once it is asked, nothing more goes to the client but the last look's give-up press.
+  if (blnStop && run_.link != Link::LastLook) {
+    run_.lastSend = {};
+    run_.link = Link::CutOff;
+    return std::nullopt;
+  }
+  // The last look's give-up press is sent after the stop: the client gets a stop's grace for it from its send on.
+  const double since = platform_.Now();
+  const auto abandon = [this, since] {
+    return blnStop && (run_.link != Link::LastLook || platform_.Now() - since >= platform::kStopGraceSeconds);
+  };
+  run_.lastSend = platform_.Send(window, message, wParam, lParam, abandon);
+  switch (run_.lastSend.delivery) {
     case platform::Delivery::Delivered:
-      return result.value;
+      return run_.lastSend.value;
     case platform::Delivery::AccessDenied:
-      run_.blnDenied = platform_.RunsWithHigherRights(run_.client);
-      run_.blnUnanswered = !run_.blnDenied;
+      if (platform_.RunsWithHigherRights(run_.client)) {
+        Ends(Outcome::Denied);
+        run_.link = Link::Refused;
+      } else {
+        run_.lastSend.delivery = platform::Delivery::Lost;
+      }
       break;
     case platform::Delivery::Abandoned:
       blnStop = true;
-      run_.blnCutOff = true;
-      if (result.sent) run_.blnTakenOnStop = true;
+      run_.link = run_.lastSend.sent ? Link::TakenOnStop : Link::CutOff;
       break;
     case platform::Delivery::Lost:
-      run_.blnUnanswered = true;
-      break;
     case platform::Delivery::NoWindow:
       break;
   }

@@ -8,8 +8,10 @@ inline constexpr double kPassSeconds = 0.2;             // at the start of every
 inline constexpr double kBeforeErrorReadSeconds = 0.2;  // between finding an error box and reading it
 inline constexpr double kBeforeGiveUpSeconds = 0.2;     // between the focus request and the give-up press
 
-inline constexpr double kPollSeconds = 0.05;           // how often a bounded wait looks again
-inline constexpr double kClientReadySeconds = 20.0;    // a started client finishing its start-up
+inline constexpr double kPollSeconds = 0.05;  // how often a bounded wait looks again
+// A started client finishing its start-up; a client that has run less than this without showing its connect
+// dialog is still on its way to it, whoever started it.
+inline constexpr double kClientReadySeconds = 20.0;
 inline constexpr double kConnectDialogSeconds = 30.0;  // the client showing a connect dialog to fill
 inline constexpr double kErrorTextSeconds = 3.0;       // an error box whose text keeps reading empty
 inline constexpr double kLostSendSeconds = 3.0;        // a dialog that did not take a message going away

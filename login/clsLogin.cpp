@@ -1,5 +1,6 @@
 #include "login/clsLogin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -76,14 +77,13 @@ void clsLogin::Login() {
   } else {
     for (;;) {
       run_.lngStartTime = std::llround(platform_.Now());
-      run_.blnFatal = false;
       Step step = Step::NextPass;
       while (step == Step::NextPass) step = Pass();
       if (step == Step::NewDialog) continue;
       if (step == Step::End || !Retry(step == Step::TimeLimitRetry)) break;
     }
     // A stop leaves no attempt of its own running behind the user's back, nor a message it gave up unexplained.
-    if ((run_.blnTakenOnStop || (blnStop && run_.blnConnectPending)) && !closing_) SettleAfterStop();
+    if ((run_.link == Link::TakenOnStop || (blnStop && AttemptPending())) && !closing_) SettleAfterStop();
     End();
   }
   password_.Wipe();
@@ -103,10 +103,23 @@ std::optional<std::wstring_view> clsLogin::StartChecks() {
     // What may be the user's own client, but cannot be used, keeps a second client from being started.
     if (const auto refusal = UnusableClient(dialogs.unusable)) return refusal;
     const ClientSearch mains = SearchClientWindows(client::kMainClass, {});
-    if (mains.window) return kAlreadyConnected;
-    if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
-    if (!FindClientPath()) return kPathFailed;
-    if (!StartClient()) return kStartFailed;
+    if (mains.window) {
+      // A main window without its dialog is a client signed in once it has run for a start-up's time; before, it
+      // is on its way to its dialog (started beside this program, as at a Windows sign-in), which is waited for.
+      const platform::ProcessId process = mains.window->process;
+      const auto dialogOrSignedIn = [this, process] {
+        if (FindClientWindow({}, client::kConnectTitle)) return true;
+        const std::optional<double> age = platform_.ProcessAge(process);
+        return !age || *age >= pace::kClientReadySeconds;
+      };
+      WaitFor(pace::kClientReadySeconds, dialogOrSignedIn);
+      if (blnStop) return std::wstring_view{};
+      if (!FindClientWindow({}, client::kConnectTitle)) return kAlreadyConnected;
+    } else {
+      if (const auto refusal = UnusableClient(mains.unusable)) return refusal;
+      if (!FindClientPath()) return kPathFailed;
+      if (!StartClient()) return kStartFailed;
+    }
     dialog = WaitForConnectDialog();
     if (!dialog) return blnStop ? std::wstring_view{} : kNoConnectDialog;
   }
@@ -128,23 +141,24 @@ clsLogin::Step clsLogin::Pass() {
   } else if (std::exchange(run_.blnPressAgain, false) && run_.hConnectDlg != platform::WindowHandle::None) {
     if (EndsOnLostSend(PressConnect(run_.hConnectDlg))) return Step::End;
   }
-  if (run_.blnCutOff) return Step::End;
+  if (run_.link != Link::Open) return Step::End;
   if (CheckErrorBox()) return Step::Retry;
+  if (run_.ending || blnStop) return Step::End;
 
   run_.hConnectDlg = FindConnectDialog();
-  const bool dialogThere = run_.hConnectDlg != platform::WindowHandle::None;
-  if (run_.blnDenied || run_.blnNoAnswer) return Step::End;
+  if (run_.hConnectDlg == platform::WindowHandle::None) return DialogGone();
   // A dialog on its way out is not given up.
-  const bool dialogUp = dialogThere && DialogPresent(run_.hConnectDlg);
-  if (!blnStop && dialogUp && !run_.blnFatal && Timeout() && TimeLimitPassed()) return Step::TimeLimitRetry;
-  if (run_.blnFatal || blnStop) return Step::End;
-  return dialogThere ? Step::NextPass : DialogGone();
+  if (Timeout() && DialogPresent(run_.hConnectDlg) && TimeLimitPassed()) return Step::TimeLimitRetry;
+  return Step::NextPass;
 }
 
 // The dialog went away after a press of connect: the run ends (a sign-in, or a client that ended). Otherwise the
 // client is making a new one, which a new attempt fills, or has ended.
 clsLogin::Step clsLogin::DialogGone() {
-  if (run_.blnConnectPending) return Step::End;
+  if (AttemptPending()) {
+    if (RunClientHasMainWindow()) Move(AttemptEvent::DialogGone);
+    return Step::End;
+  }
   run_.hConnectDlg = WaitForRunDialog();
   return run_.hConnectDlg == platform::WindowHandle::None ? Step::End : Step::NewDialog;
 }
@@ -157,10 +171,11 @@ bool clsLogin::FillRunDialog() {
     if (run_.hConnectDlg == platform::WindowHandle::None) return false;
   }
   run_.hFilledDlg = run_.hConnectDlg;
+  Move(AttemptEvent::Filled);
   const bool filled = FillConnectDialog(run_.hConnectDlg);
   if (EndsOnLostSend(filled)) return false;
-  if (!filled && !run_.blnDenied && !run_.blnCutOff && FindConnectDialog() == run_.hConnectDlg) {
-    run_.blnNoDialog = true;
+  if (!filled && run_.link == Link::Open && FindConnectDialog() == run_.hConnectDlg) {
+    Ends(Outcome::NoDialog);
     return false;
   }
   return true;
@@ -171,14 +186,15 @@ bool clsLogin::FillRunDialog() {
 bool clsLogin::CheckErrorBox() {
   run_.hErrorBox = FindErrorBox();
   if (run_.hErrorBox == platform::WindowHandle::None) return false;
-  run_.blnConnectPending = false;
+  Move(AttemptEvent::ErrorBox);
   Pause(pace::kBeforeErrorReadSeconds);
   ReadErrorBox();
-  if (!run_.blnUnanswered && !run_.blnDenied && !run_.blnCutOff) CloseErrorBox(run_.hErrorBox);
-  if (run_.blnUnanswered) run_.blnNoAnswer = true;
-  if (blnStop || run_.blnDenied || run_.blnNoAnswer) return false;
-  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return true;
-  run_.blnFatal = true;
+  if (!LastSendUnanswered() && run_.link == Link::Open) CloseErrorBox(run_.hErrorBox);
+  if (LastSendUnanswered()) Ends(Outcome::NoAnswer);
+  if (run_.ending) return false;
+  // A fatal text that was read is shown, stop or not: the client's own box may be closed already.
+  if (ClientErrorOf(run_.lngErrorKind).action == ErrorAction::Retry) return !blnStop;
+  if (!blnStop || !run_.strErrorText.empty()) Ends(Outcome::Fatal);
   return false;
 }
 
@@ -193,29 +209,30 @@ bool clsLogin::Retry(bool timeLimit) {
     if (EndsOnLostSend(GiveUpAttempt())) return false;
   }
   run_.blnPressAgain = true;
-  return !run_.blnCutOff;
+  return run_.link == Link::Open;
 }
 
 // True when a message to the connect dialog reached a window that did not take it and the dialog stays: the
 // attempt is then unknown and the run ends without pressing anything more. A dialog that goes away meanwhile was
 // on its way out and is decided as gone by the pass.
 bool clsLogin::EndsOnLostSend(bool arrived) {
-  if (arrived || !run_.blnUnanswered) return false;
+  if (arrived || !LastSendUnanswered()) return false;
   const bool gone = WaitFor(pace::kLostSendSeconds,
                             [this] { return FindConnectDialog() == platform::WindowHandle::None; });
   if (gone) return false;
-  if (!blnStop) run_.blnNoAnswer = true;
+  if (!blnStop) Ends(Outcome::NoAnswer);
   return true;
 }
 
-// A stop gave up a message that the client had taken: the run says that it waits and waits until the link is
-// idle (the client has answered it, or its bound has passed), then looks once more. The dialog gone with the
-// client's main window there is a sign-in that the client had begun before the stop; an attempt still running in
-// the dialog is given up, so that it does not go on behind the user's back; a client that does not take that
-// press within a send's grace after a stop leaves the attempt unknown, and the user is told. A close does not
-// wait.
+// A stop left an attempt pending, or gave up a message that the client had taken: the run says that it waits for
+// the latter until the link is idle (the client has answered it, or its bound has passed), then looks once more,
+// and tells what happened after the stop as it happened. A pending attempt is given up, so that it does not go on
+// behind the user's back; its dialog gone with the client's main window there, before or during that press, is a
+// sign-in the client had begun before the stop, and is told; a client that does not take that press within its
+// grace leaves the attempt unknown, and the user is told. Nothing pending: a gone dialog was closed or is made
+// anew, and the run ends as a stop. A close does not wait.
 void clsLogin::SettleAfterStop() {
-  if (run_.blnTakenOnStop) Raise(&LoginEvents::LoginWaiting);
+  if (run_.link == Link::TakenOnStop) Raise(&LoginEvents::LoginWaiting);
   // False once a close or a quit request came: the run then ends at once.
   const auto wait = [this](double seconds) {
     if (!platform_.WaitProcessingEvents(seconds)) closing_ = true;
@@ -227,41 +244,76 @@ void clsLogin::SettleAfterStop() {
   }
   // What the client does right after the message comes first: a dialog it is closing (hidden meanwhile, which the
   // system may take seconds over) is given the time a dialog on its way out gets.
-  const double lookUntil = platform_.Now() + pace::kLostSendSeconds;
   if (closing_ || !wait(pace::kPassSeconds)) return;
   for (;;) {
     run_.hConnectDlg = FindConnectDialog();
-    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg) ||
-        platform_.Now() >= lookUntil) {
-      break;
-    }
+    if (run_.hConnectDlg == platform::WindowHandle::None || DialogPresent(run_.hConnectDlg)) break;
     if (!wait(pace::kPollSeconds)) return;
   }
-  run_.blnCutOff = false;
-  run_.blnSettling = true;
-  if (run_.hConnectDlg == platform::WindowHandle::None) {
-    run_.blnSignedInAfterStop = RunClientHasMainWindow();
-  } else if (run_.blnConnectPending && run_.hConnectDlg == run_.hFilledDlg && !GiveUpAttempt() &&
-             (run_.blnUnanswered || run_.blnCutOff)) {
-    run_.blnNoAnswer = true;
+  // Only a pending attempt signs in: a dialog gone without one was closed, or is being made anew.
+  if (!AttemptPending()) return;
+  run_.link = Link::LastLook;
+  if (run_.hConnectDlg != platform::WindowHandle::None) {
+    if (run_.hConnectDlg != run_.hFilledDlg || GiveUpAttempt()) return;
+    if (LastSendUnanswered() || run_.link != Link::LastLook) {
+      Ends(Outcome::NoAnswer);
+      return;
+    }
+    // The press found no dialog: the client signed in meanwhile, or ended.
+    if (FindConnectDialog() != platform::WindowHandle::None) return;
+  }
+  if (RunClientHasMainWindow()) Move(AttemptEvent::DialogGone);
+}
+
+// Every change of the attempt, by what went out to the client or what the client showed (the table in clsLogin.h).
+void clsLogin::Move(AttemptEvent event) {
+  Attempt& attempt = run_.attempt;
+  switch (event) {
+    case AttemptEvent::Filled:
+      attempt = Attempt::Filled;
+      break;
+    case AttemptEvent::ConnectDown:
+      attempt = Attempt::ButtonDown;
+      run_.connectPressed = true;
+      break;
+    case AttemptEvent::ConnectUp:  // only ever after its button-down
+      attempt = Attempt::Pending;
+      break;
+    case AttemptEvent::ErrorBox:
+      attempt = Attempt::Answered;
+      break;
+    case AttemptEvent::GiveUpDown:
+      if (AttemptPending()) attempt = Attempt::GivingUp;
+      break;
+    case AttemptEvent::GiveUpUp:
+      attempt = Attempt::GivenUp;
+      break;
+    case AttemptEvent::DialogGone:
+      if (AttemptPending()) attempt = Attempt::SignedIn;
+      break;
   }
 }
+
+bool clsLogin::AttemptPending() const {
+  return run_.attempt == Attempt::ButtonDown || run_.attempt == Attempt::Pending || run_.attempt == Attempt::GivingUp;
+}
+
+// The highest rank holds.
+void clsLogin::Ends(Outcome outcome) { run_.ending = std::min(run_.ending.value_or(outcome), outcome); }
+
+bool clsLogin::LastSendUnanswered() const { return run_.lastSend.delivery == platform::Delivery::Lost; }
 
 // Whole seconds from the attempt's start against the clock's fraction; 64 bits hold any 32-bit limit.
 bool clsLogin::TimeLimitPassed() {
   return platform_.Now() > static_cast<double>(run_.lngStartTime + std::int64_t{TimeoutSecond()});
 }
 
-// A fatal error box comes first, then a refused message, a client that did not answer, a dialog that did not
-// come, a stop request, and a client that has gone: its main window is there whenever it runs.
+// What the run learned comes first; then a sign-in (one the client went on with after a stop is told), a stop,
+// and a client whose dialog went without a pending attempt and without its main window: it has ended.
 clsLogin::Outcome clsLogin::Decide() {
-  if (run_.blnFatal) return Outcome::Fatal;
-  if (run_.blnDenied) return Outcome::Denied;
-  if (run_.blnNoAnswer) return Outcome::NoAnswer;
-  if (run_.blnNoDialog) return Outcome::NoDialog;
-  if (run_.blnSignedInAfterStop) return Outcome::SignedInAfterStop;
-  if (blnStop) return Outcome::Stopped;
-  return RunClientHasMainWindow() ? Outcome::Complete : Outcome::ClientEnded;
+  if (run_.ending) return *run_.ending;
+  if (run_.attempt == Attempt::SignedIn) return blnStop ? Outcome::SignedInAfterStop : Outcome::Complete;
+  return blnStop ? Outcome::Stopped : Outcome::ClientEnded;
 }
 
 void clsLogin::End() {
@@ -277,7 +329,7 @@ void clsLogin::End() {
       ShowError(kClientElevated);
       break;
     case Outcome::NoAnswer:
-      ShowError(run_.blnPressed ? kNoAnswerAfterPress : kNoAnswer);
+      ShowError(run_.connectPressed ? kNoAnswerAfterPress : kNoAnswer);
       break;
     case Outcome::NoDialog:
       ShowError(kNoConnectDialog);

@@ -57,8 +57,38 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
  private:
   // NewDialog: the client made its connect dialog anew; a new attempt fills it.
   enum class Step { NextPass, Retry, TimeLimitRetry, NewDialog, End };
-  // SignedInAfterStop: the client went on to sign in with a press it had taken before the stop.
+
+  // The attempt in the dialog this run filled, as far as what went out to the client tells. Only Move changes it.
+  //   state       meaning                                              moved by (Move's event)
+  //   None        nothing of this run in a dialog yet                  -
+  //   Filled      the dialog holds this run's server, ID and password  Filled: the fill begins
+  //   ButtonDown  connect's button-down went out                       ConnectDown
+  //   Pending     connect's button-up went out: the client may be      ConnectUp
+  //               signing in, and has not answered
+  //   Answered    the client showed an error box                       ErrorBox
+  //   GivingUp    the give-up's button-down went out on a pending one  GiveUpDown
+  //   GivenUp     the give-up's button-up went out: it is over         GiveUpUp
+  //   SignedIn    a pending attempt's dialog went, the main window     DialogGone
+  //               there
+  // ButtonDown, Pending and GivingUp are pending: connect is not pressed into it, a stop gives it up or tells its
+  // sign-in, and a gone dialog is a sign-in only then.
+  enum class Attempt { None, Filled, ButtonDown, Pending, Answered, GivingUp, GivenUp, SignedIn };
+  enum class AttemptEvent { Filled, ConnectDown, ConnectUp, ErrorBox, GiveUpDown, GiveUpUp, DialogGone };
+  // How the run ends, in the order that decides when more than one is known (a fatal text first). End shows:
+  //   Fatal              the client's fatal text under the kind's message ("「ミルノア」" title)
+  //   Denied             東風荘が管理者として実行されているため操作できません
+  //   NoAnswer           東風荘が応答しません, with "may have reached" once connect's button-down went out
+  //   NoDialog           東風荘の接続画面が見つかりませんでした
+  //   SignedInAfterStop  中断の前に東風荘が接続を始めていたため、接続されました。 (then LoginComplete)
+  //   Stopped            nothing
+  //   ClientEnded        東風荘が終了しました
+  //   Complete           nothing (LoginComplete)
+  // Every other end is LoginAbort.
   enum class Outcome { Fatal, Denied, NoAnswer, NoDialog, SignedInAfterStop, Stopped, ClientEnded, Complete };
+  // Whether messages still go to the client. CutOff: a stop was seen, or gave up a send before it went out;
+  // TakenOnStop: a stop gave up a send the client had taken (the run waits for it, then looks once more); LastLook:
+  // only that look's give-up press goes; Refused: the client runs with higher rights.
+  enum class Link { Open, CutOff, TakenOnStop, LastLook, Refused };
 
   // State of one run; starts afresh with each Login.
   struct Run {
@@ -69,26 +99,24 @@ class clsLogin : public std::enable_shared_from_this<clsLogin> {
     // The dialog filled in this run: connect is pressed only on it, and a dialog the client makes anew is
     // filled first.
     platform::WindowHandle hFilledDlg = platform::WindowHandle::None;
-    bool blnConnectPending = false;  // connect was pressed and the attempt has had no answer and no give-up
+    Attempt attempt = Attempt::None;
+    bool connectPressed = false;  // a button-down of connect went out in this run: a lost send may have reached it
+    // What the run learned that decides its end (Fatal to NoDialog); nothing: the attempt and the stop decide.
+    std::optional<Outcome> ending;
+    Link link = Link::Open;
+    platform::SendResult lastSend;  // the last send's end; Lost also for a refusal without higher rights
     bool blnPressAgain = false;
     std::int64_t lngStartTime = 0;
-    bool blnFatal = false;
-    bool blnDenied = false;      // the system refused a message to the client, which runs with higher rights
-    bool blnNoAnswer = false;    // a press, the fill or an error box's read or close was lost: the attempt is unknown
-    bool blnNoDialog = false;    // no connect dialog that can be filled came within the bound
-    bool blnCutOff = false;      // a send was abandoned on a stop: nothing more goes to the client
-    bool blnUnanswered = false;  // the last send that failed reached a window that did not take it
-
-    bool blnLastSent = false;     // the last message went out to the client (it may act on it, answered or not)
-    bool blnPressed = false;      // a button-down of connect went out in this run
-    bool blnTakenOnStop = false;  // a send given up on a stop had gone out: the client may still act on it
-    bool blnSignedInAfterStop = false;
-    bool blnSettling = false;  // the last look after a stop, whose give-up press may still go out
     platform::WindowHandle hHiddenDlg = platform::WindowHandle::None;  // a dialog seen hidden while its owners show
     double hiddenSince = 0.0;                                          // when it was first seen so
     ClientErrorKind lngErrorKind = kindOther;
     std::wstring strErrorText;
   };
+
+  void Move(AttemptEvent event);
+  bool AttemptPending() const;
+  void Ends(Outcome outcome);
+  bool LastSendUnanswered() const;
 
   // Run (clsLogin.cpp)
   std::optional<std::wstring_view> StartChecks();

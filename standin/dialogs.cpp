@@ -74,11 +74,14 @@ void ConnectDialog::StallAt(int id, UINT message) {
   const char* const name = message == WM_KEYDOWN      ? "keydown"
                            : message == EM_SETSEL     ? "setsel"
                            : message == EM_REPLACESEL ? "replacesel"
+                           : message == WM_NULL       ? "probe"
                                                       : nullptr;
   if (!name) return;
   for (size_t i = 0; i < stalls_.size(); ++i) {
     const Stall& stall = stalls_[i];
     if (stall.id != id || stall.message != name || ++seen_[i] != stall.nth) continue;
+    // A probe is answered first: the client then turns busy with something of its own before the next message.
+    if (message == WM_NULL) ReplyMessage(0);
     log_.Event("stall", name, id, stall.ms / 1000);
     Sleep(stall.ms);
     log_.Event("stall over");

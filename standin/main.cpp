@@ -23,8 +23,9 @@
 //     client, as a user closing the client.
 //   press slow <seconds> <answer>   the press handler blocks that long (a network connect inside it), then
 //                              gives the answer (any of the above)
-//   stall keydown|setsel|replacesel <id> <seconds> [<nth>]   the handler of the nth (default first) such
-//                              message to control <id> of the connect dialog blocks that long, once
+//   stall keydown|setsel|replacesel|probe <id> <seconds> [<nth>]   the handler of the nth (default first) such
+//                              message to control <id> of the connect dialog blocks that long, once; a probe
+//                              (WM_NULL) is answered first, so the client turns busy just before the next message
 //   minimize <ms> | restore <ms>   minimizes (restores) the main window that long after the start (minimize 0:
 //                              at once); the dialog and the error boxes are hidden meanwhile, as Windows does
 //   tray <ms>                  hides the main window, the dialog and the error boxes that long after the start, as a

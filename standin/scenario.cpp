@@ -139,7 +139,8 @@ bool ParseLine(std::string_view line, Scenario& scenario) {
     const auto id = TakeNumber(rest);
     const auto seconds = TakeNumber(rest);
     const auto nth = OnlyBlanks(rest) ? std::optional<unsigned>(1) : TakeNumber(rest);
-    const bool known = stall.message == "keydown" || stall.message == "setsel" || stall.message == "replacesel";
+    const bool known = stall.message == "keydown" || stall.message == "setsel" || stall.message == "replacesel" ||
+                       stall.message == "probe";
     if (!known || !id || !seconds || *seconds > 3600 || !nth || *nth == 0 || !OnlyBlanks(rest)) return false;
     stall.id = static_cast<int>(*id);
     stall.ms = *seconds * 1000;

@@ -22,7 +22,7 @@ struct Answer {
 
 // The client's handler of one message to a control of its connect dialog blocks for a while, once.
 struct Stall {
-  std::string message;  // keydown, setsel or replacesel
+  std::string message;  // keydown, setsel, replacesel or probe (WM_NULL, answered before the block)
   int id = 0;
   unsigned ms = 0;
   unsigned nth = 1;  // at the nth such message to that control

@@ -47,6 +47,9 @@ struct RegistryData {
 // A client may do its network connect inside the handler of a press and answer seconds later: a message is
 // waited for this long while the client's process lives; only then does it count as lost.
 inline constexpr double kSendBoundSeconds = 30.0;
+// A send whose message had gone out is given up this long after a stop was first seen; a client that answers at all
+// answers well within it.
+inline constexpr double kStopGraceSeconds = 0.1;
 
 // Whether a process may be the user's client (Standing below).
 enum class ProcessStanding { User, Sandboxed, Unknown, Gone };
@@ -83,11 +86,13 @@ class LoginPlatform {
   virtual ProcessId WindowProcess(WindowHandle window) = 0;
   // Sends (ANSI) and waits for the answer up to the send bound, while the program's own events go on. The message
   // goes out only once the client has answered a harmless one, so that nothing is left queued in a client that
-  // does not answer; one that never answers within the bound is lost without going out. A send still unanswered
-  // 0.1 s after `abandon` first holds is abandoned, and at once when a quit request is seen (which is posted
-  // again); an abandoned message that had not gone out never does. Pointers in wParam/lParam follow the message's
-  // own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as with SendMessageA; the platform sends copies, so an
-  // abandoned send never touches them later.
+  // does not answer; one that never answers within the bound is lost without going out. Once `abandon` holds, a
+  // send whose message has not gone out is abandoned at once (it never goes out), and one whose message went out
+  // kStopGraceSeconds later; a quit request abandons it at once (and is posted again). A button-up, which clicks,
+  // is withdrawn when the client does not take it at once (it turned busy right after answering its probe) and
+  // goes out again once the client answers, unless it was given up meanwhile: it never clicks long after it was
+  // given up. Pointers in wParam/lParam follow the message's own rules (EM_REPLACESEL text, WM_GETTEXT buffer), as
+  // with SendMessageA; the platform sends copies, so an abandoned send never touches them later.
   virtual SendResult Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                           const std::function<bool()>& abandon) = 0;
   // True while a send that was given up is still with the client (it may yet take the message, within the send
@@ -102,6 +107,8 @@ class LoginPlatform {
   virtual ProcessStanding Standing(ProcessId process) = 0;
   // Nothing when the process has ended.
   virtual std::unique_ptr<HeldProcess> HoldProcess(ProcessId process) = 0;
+  // Seconds since the process started; nothing when that cannot be asked (it has ended, or is not ours to ask).
+  virtual std::optional<double> ProcessAge(ProcessId process) = 0;
 
   // Starts the executable `file` with its window shown normally and activated; nothing when it cannot be started.
   virtual std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) = 0;

@@ -20,9 +20,7 @@ namespace platform {
 
 namespace {
 
-// A send still unanswered this long after a stop was asked is given up; a client that answers at all answers
-// well within it.
-constexpr ULONGLONG kAbandonAfterMs = 100;
+constexpr auto kAbandonAfterMs = static_cast<ULONGLONG>(kStopGraceSeconds * 1000.0 + 0.5);
 // How long the client is given to answer each probe before a message; a responsive client answers within a
 // millisecond, and an unanswered probe is simply sent again.
 constexpr UINT kProbeMs = 100;
@@ -116,7 +114,10 @@ class ClientLink {
       if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return request->Answer(lParam);
       const ULONGLONG now = GetTickCount64();
       if (stopSeen == 0 && abandon && abandon()) stopSeen = now;
-      if (stopSeen != 0 && now - stopSeen >= kAbandonAfterMs) return GiveUp(request, Delivery::Abandoned);
+      // Only a message that went out gets the grace: one still waiting for its probe is never sent after a stop.
+      if (stopSeen != 0 && (now - stopSeen >= kAbandonAfterMs || !Sent(*request))) {
+        return GiveUp(request, Delivery::Abandoned);
+      }
       // The probes and the message are each bounded, so even a queue behind a send given up drains; this only
       // guards against a stuck link.
       if (now - sent >= 3ull * boundMs) return GiveUp(request, Delivery::Lost);
@@ -172,6 +173,11 @@ class ClientLink {
     std::thread([this] { Work(); }).detach();
   }
 
+  bool Sent(const Request& request) {
+    const std::lock_guard lock(mutex_);
+    return request.sent;
+  }
+
   // On the program's thread: the worker will not send a message that has not gone out yet.
   SendResult GiveUp(const std::shared_ptr<Request>& request, Delivery delivery) {
     const std::lock_guard lock(mutex_);
@@ -202,33 +208,62 @@ class ClientLink {
   // Probes until the client answers, then sends the message unless the request was given up meanwhile. Not
   // SMTO_ABORTIFHUNG: a client that has been busy for seconds (a network connect in a handler) is slow, not dead,
   // and is waited for up to the bound like one that starts its work on this message.
+  //
+  // A button-up acts on the client (it clicks), and a client may turn busy right after it answered the probe (a
+  // timer that came due): it is sent with a probe's bound, so that a client that does not take it at once has it
+  // withdrawn by the system instead of clicking whenever it comes back, perhaps after a stop. Whether the client
+  // is still handling it or never got it is told by the button once the client answers again: still pushed, it
+  // never got the button-up, which goes out again unless the request was given up meanwhile.
   void Deliver(Request& request) {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
+      if (!AwaitAnswer(request, start, true)) return;
       {
         const std::lock_guard lock(mutex_);
         if (request.abandoned) return;
+        request.sent = true;
+      }
+      const bool acts = request.message == WM_LBUTTONUP;
+      SetLastError(ERROR_SUCCESS);
+      request.delivered = SendMessageTimeoutA(request.window, request.message, request.wParam, request.lParam,
+                                              SMTO_NORMAL, acts ? kProbeMs : request.boundMs, &request.answer) != 0;
+      request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
+      if (!acts || request.delivered || request.error != ERROR_TIMEOUT) return;
+      // Taken or withdrawn: asked once the client answers, given up or not, as a taken one may still click.
+      DWORD_PTR state = 0;
+      do {
+        if (!AwaitAnswer(request, start, false)) return;
+      } while (!SendMessageTimeoutA(request.window, BM_GETSTATE, 0, 0, SMTO_NORMAL, kProbeMs, &state));
+      if ((state & BST_PUSHED) == 0) {
+        request.delivered = true;
+        request.error = ERROR_SUCCESS;
+        return;
+      }
+      const std::lock_guard lock(mutex_);
+      request.sent = false;  // withdrawn: it will never click
+      if (request.abandoned) return;
+    }
+  }
+
+  // Probes until the client answers (true), the window is gone or refused, or the bound from `start` has passed;
+  // `untilAbandoned`: a request given up meanwhile ends the wait too.
+  bool AwaitAnswer(Request& request, ULONGLONG start, bool untilAbandoned) {
+    for (;;) {
+      if (untilAbandoned) {
+        const std::lock_guard lock(mutex_);
+        if (request.abandoned) return false;
       }
       DWORD_PTR ignored = 0;
       SetLastError(ERROR_SUCCESS);
-      if (SendMessageTimeoutA(request.window, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &ignored)) break;
+      if (SendMessageTimeoutA(request.window, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &ignored)) return true;
       // The system refuses messages to a program that runs with higher rights (user interface privilege
       // isolation), and under Wine to a window on its way out.
       request.error = GetLastError();
       if (request.error == ERROR_INVALID_WINDOW_HANDLE || request.error == ERROR_ACCESS_DENIED ||
           GetTickCount64() - start >= request.boundMs) {
-        return;
+        return false;
       }
     }
-    {
-      const std::lock_guard lock(mutex_);
-      if (request.abandoned) return;
-      request.sent = true;
-    }
-    SetLastError(ERROR_SUCCESS);
-    request.delivered = SendMessageTimeoutA(request.window, request.message, request.wParam, request.lParam,
-                                            SMTO_NORMAL, request.boundMs, &request.answer) != 0;
-    request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
   }
 
   std::mutex mutex_;
@@ -353,6 +388,17 @@ class Win32LoginPlatform final : public LoginPlatform {
     DWORD exitCode = 0;
     if (!handle || !GetExitCodeProcess(handle.get(), &exitCode) || exitCode != STILL_ACTIVE) return nullptr;
     return std::make_unique<Win32HeldProcess>(std::move(handle));
+  }
+
+  std::optional<double> ProcessAge(ProcessId process) override {
+    const UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    if (!handle || !GetProcessTimes(handle.get(), &created, &exited, &kernel, &user)) return std::nullopt;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+      return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+    };
+    return (ticks(now) - ticks(created)) / 1e7;  // both in 100 ns
   }
 
   std::unique_ptr<StartedProgram> StartProgram(const std::wstring& file) override {

@@ -60,6 +60,7 @@ class PacedPlatform final : public platform::LoginPlatform {
   bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
   platform::ProcessStanding Standing(platform::ProcessId p) override { return real_.Standing(p); }
   std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
+  std::optional<double> ProcessAge(platform::ProcessId p) override { return real_.ProcessAge(p); }
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     return real_.StartProgram(file);
   }

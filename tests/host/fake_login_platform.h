@@ -58,11 +58,14 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   // --- the model -------------------------------------------------------------------------------------------
 
+  // A process that has run for an hour, unless it is said to have started later (StartedAt).
   ProcessId AddProcess(std::wstring image) {
     const ProcessId id = nextProcess_++;
     processes_[id] = Process{std::move(image)};
+    processes_[id].startedMs = nowMs_ - 3'600'000;
     return id;
   }
+  void StartedAt(ProcessId process, double seconds) { processes_.at(process).startedMs = Ms(seconds); }
   // The client as the engine finds it: mj.exe with its main window and its connect dialog "dlg".
   ProcessId AddClient(const std::wstring& folder = L"C:\\Games\\MJ\\") {
     const ProcessId client = AddProcess(folder + L"mj.exe");
@@ -182,6 +185,10 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
 
   // What the client does at each press of connect, one entry per press; an empty queue leaves it pending.
   std::deque<std::function<void()>> answers;
+  // The link stays busy until fake time `seconds` whatever was sent (a link that does not drain).
+  void HoldLink(double seconds) { linkHeldUntilMs_ = Ms(seconds); }
+  // Runs at each click of a button of the connect dialog (connect, give-up), before the client answers it.
+  std::function<void(int id)> onClick;
   // What the client does when an error box of it has been closed, inside that close.
   std::function<void()> onBoxClosed;
   // Ready-made answers, `seconds` after the press.
@@ -293,7 +300,8 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       busyBefore = process.hangsBefore;
     }
     // A busy client: the program's events go on meanwhile, in steps of 10 ms, until the answer, the send's bound,
-    // a quit request, 100 ms after a stop was first seen, or the window's end with its process.
+    // a quit request, a stop (its grace after it was first seen, for a message that went out), or the window's end
+    // with its process.
     const std::int64_t sentMs = nowMs_;
     std::int64_t stopSeenMs = -1;
     while (nowMs_ < process.busyUntilMs && nodes_.at(window).alive) {
@@ -302,7 +310,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
         return {platform::Delivery::Lost, 0, !busyBefore};
       }
       if (stopSeenMs < 0 && abandon()) stopSeenMs = nowMs_;
-      if (quit_ || (stopSeenMs >= 0 && nowMs_ - stopSeenMs >= 100)) {
+      if (quit_ || (stopSeenMs >= 0 && (busyBefore || nowMs_ - stopSeenMs >= Ms(platform::kStopGraceSeconds)))) {
         trace.push_back("abandoned " + Name(window) + " " + what);
         if (!busyBefore) FinishLate(window, message, wParam, lParam, sentMs, process.busyUntilMs);
         return {platform::Delivery::Abandoned, 0, !busyBefore};
@@ -317,7 +325,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     trace.push_back(Name(window) + " " + what);
     return {platform::Delivery::Delivered, Handle(window, node->second, message, wParam, lParam), true};
   }
-  bool LinkBusy() override { return nowMs_ < linkBusyUntilMs_; }
+  bool LinkBusy() override { return nowMs_ < std::max(linkBusyUntilMs_, linkHeldUntilMs_); }
   bool RunsWithHigherRights(ProcessId process) override {
     const auto found = processes_.find(process);
     return found != processes_.end() && !Reachable(found->second);
@@ -336,11 +344,18 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     return std::make_unique<Hold>(found->second);
   }
 
+  std::optional<double> ProcessAge(ProcessId process) override {
+    const auto found = processes_.find(process);
+    if (found == processes_.end() || !found->second.runs) return std::nullopt;
+    return static_cast<double>(nowMs_ - found->second.startedMs) / 1000.0;
+  }
+
   std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
     trace.push_back("start " + Utf8(file));
     started.push_back(file);
     if (!startable) return nullptr;
     const ProcessId process = AddProcess(file);
+    StartedAt(process, Now());
     onStart(process);
     return std::make_unique<Program>(*this, nowMs_ + Ms(readyAfter));
   }
@@ -381,6 +396,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
     std::int64_t hangNextMs = 0;
     int skipBeforeHang = 0;
     bool hangsBefore = false;
+    std::int64_t startedMs = 0;
   };
   struct Node {
     std::string name;
@@ -492,7 +508,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       case client::kGetText:
         return "gettext " + std::to_string(wParam);
       case client::kClose:
-        return "close";
+        return "close" + extra(wParam, lParam);
       default:
         return "message " + std::to_string(message);
     }
@@ -561,6 +577,7 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
       if (button.id == client::kCloseError) CloseBox(button.parent);
       return;
     }
+    if (onClick) onClick(button.id);
     if (button.id != client::kConnect || answers.empty()) return;
     const std::function<void()> answer = std::move(answers.front());
     answers.pop_front();
@@ -577,5 +594,6 @@ class FakeLoginPlatform final : public platform::LoginPlatform {
   std::int64_t nowMs_ = 0;
   std::int64_t waitedMs_ = 0;
   std::int64_t linkBusyUntilMs_ = 0;
+  std::int64_t linkHeldUntilMs_ = 0;
   bool quit_ = false;
 };

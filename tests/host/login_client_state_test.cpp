@@ -150,14 +150,19 @@ TEST(LoginMissingControl, DialogIsFilledOnlyOnceItHasEveryControl) {
 }
 
 // A dialog that never gets its control, or loses one before the fill, ends the run with the program's message:
-// typing on would press connect with the server or the account the dialog held before.
+// typing on would press connect with the server or the account the dialog held before, and an error box of the
+// client that is open is left alone. A client that ends meanwhile is told as such.
 TEST(LoginMissingControl, ControlThatNeverComesOrGoesEndsTheRunWithAMessage) {
   struct Case {
     const char* name;
     bool vanishes;  // the ID box is there at the start and gone before the fill; else it never comes
     double endsAt;
+    double clientEndsAt = 0.0;  // 0: it runs on
+    std::string told = kNoDialog;
   };
-  for (const Case& c : {Case{"never comes", false, 30.2}, Case{"gone before the fill", true, 0.2}}) {
+  for (const Case& c : {Case{"never comes", false, 30.2}, Case{"gone before the fill", true, 0.2},
+                        Case{"never comes, and the client ends", false, 2.0, 2.0,
+                             "message ミルノア|東風荘が終了しました\r\nもう一度「接続」を押してください。"}}) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddProcess(L"C:\\MJ\\mj.exe");
@@ -167,13 +172,16 @@ TEST(LoginMissingControl, ControlThatNeverComesOrGoesEndsTheRunWithAMessage) {
       if (id != client::kIdBox || c.vanishes) rig.fake.AddControl(dialog, id, L"");
     }
     if (c.vanishes) rig.fake.At(0.1, [&] { rig.fake.Destroy(rig.fake.Find("dlg.100")); });
+    if (c.clientEndsAt > 0) rig.fake.At(c.clientEndsAt, [&rig, client] { rig.fake.EndProcess(client); });
+    rig.fake.ShowErrorBox(client, L"満員で接続できません");
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     double ended = 0.0;
     rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
     rig.Run();
-    EXPECT_THAT(rig.Tail(2), ElementsAre(kNoDialog, "LoginAbort idle"));
+    EXPECT_THAT(rig.Tail(2), ElementsAre(c.told, "LoginAbort idle"));
     EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
     EXPECT_THAT(rig.ActionsOn("dlg.101"), IsEmpty()) << "the password goes nowhere near a dialog that lacks a box";
+    EXPECT_THAT(rig.ActionsOn("box"), IsEmpty());
     EXPECT_NEAR(ended, c.endsAt, 0.1);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "login/ErrorText.h"
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::Contains;
@@ -38,6 +39,7 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
     double hangAt;  // the client hangs from its next message on: the fill at 0.2, the give-up press at 0.8
     bool taken;     // the hang is inside the handler of that message; else just before it
     std::string abandoned;
+    double hangFor = 10.0;
   };
   const std::string firstKey = "abandoned dlg.1026 keydown VK_UP";
   const std::vector<Case> cases = {
@@ -49,13 +51,16 @@ TEST(LoginBusyClient, StopDuringAWaitingSendEndsTheRunWithinHalfASecond) {
        "abandoned dlg.2 down"},
       {"close during the give-up press", [](LoginRig& rig) { rig.engine->StopForClose(); }, 1.5, 0.7, true,
        "abandoned dlg.2 down"},
+      // A message that had not gone out is given up at the stop, not after the grace a taken one gets.
+      {"中断 while the client comes back within the grace", [](LoginRig& rig) { rig.engine->Interruption(); }, 1.0,
+       0.15, false, firstKey, 0.85},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     rig.fake.answers.push_back(rig.fake.ErrorAfter(0.1, client, L"満員で接続できません"));
-    rig.fake.At(c.hangAt, [&rig, client, &c] { rig.fake.HangAtNextMessage(client, 10.0, 0, !c.taken); });
+    rig.fake.At(c.hangAt, [&rig, client, &c] { rig.fake.HangAtNextMessage(client, c.hangFor, 0, !c.taken); });
     rig.fake.At(c.stopAt, [&] { c.stop(rig); });
     double ended = 0.0;
     rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
@@ -90,14 +95,26 @@ TEST(LoginBusyClient, ClientBusyForAMomentIsWaitedFor) {
 // for up to the send bound and the run goes on in order; only a send still unanswered then is lost.
 // A press of connect lost at the bound may still have been taken: a dialog that goes within the look after it is
 // a sign-in, not "東風荘が応答しません".
+// The look lasts kLostSendSeconds from the loss: a dialog that goes just after it is a client that did not answer.
 TEST(LoginSlowClient, ALostPressWhoseDialogThenGoesIsASignIn) {
-  LoginRig rig;
-  const auto client = rig.fake.AddClient();
-  rig.fake.HangAtNextMessage(client, 1e5, MessagesBefore("dlg.1 up"));
-  rig.fake.At(platform::kSendBoundSeconds + 1.5, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
-  rig.Run();
-  EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
-  EXPECT_THAT(rig.fake.messages, IsEmpty());
+  // The run starts at 0.05, so that the press of connect (0.25), its loss (30.25) and the look's end (33.25) fall
+  // on times the clock holds exactly.
+  const double lookEnds = 0.25 + platform::kSendBoundSeconds + pace::kLostSendSeconds;
+  for (const double goneAt : {platform::kSendBoundSeconds + 1.5, lookEnds - 0.02, lookEnds + 0.02}) {
+    SCOPED_TRACE(goneAt);
+    LoginRig rig;
+    rig.fake.SetNow(0.05);
+    const auto client = rig.fake.AddClient();
+    rig.fake.HangAtNextMessage(client, 1e5, MessagesBefore("dlg.1 up"));
+    rig.fake.At(goneAt, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    rig.Run();
+    if (goneAt < lookEnds) {
+      EXPECT_THAT(rig.Tail(1), ElementsAre("LoginComplete idle"));
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswerAfterPress, "LoginAbort idle"));
+    }
+  }
 }
 
 TEST(LoginSlowClient, IsWaitedForUpToTheSendBoundAndOnlyThenGivenUp) {
@@ -174,7 +191,8 @@ TEST(LoginSlowClient, ClientThatEndsWhileASendWaitsIsReportedAtOnce) {
 }
 
 // Any part of the fill that does not arrive leaves the dialog unknown (the old server may still be chosen):
-// connect is never pressed, and the user hears that the client does not answer.
+// connect is never pressed, nothing more is sent (not even to an error box of the client that is open), and the
+// user hears that the client does not answer.
 TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
   struct Case {
     int skipped;  // the messages of the fill before the lost one
@@ -189,9 +207,11 @@ TEST(LoginLostFill, NoConnectPressAfterALostPartOfTheFill) {
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     c.once ? rig.fake.LoseMessage(client, c.skipped) : rig.fake.HangAtNextMessage(client, 60.0, c.skipped);
+    rig.fake.ShowErrorBox(client, L"満員で接続できません");
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.Run();
     EXPECT_THAT(rig.ActionsOn("dlg.1 "), IsEmpty());
+    EXPECT_THAT(rig.ActionsOn("box"), IsEmpty());
     EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswer, "LoginAbort idle"));
     ASSERT_EQ(rig.fake.messages.size(), 1u);
     EXPECT_EQ(rig.fake.messages[0].icon, platform::MessageIcon::Error);
@@ -223,12 +243,15 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
     double hangAt;  // fake time when the client starts hanging at its next message
     bool dialogGoes;
     std::string end;
+    long connectDowns;  // button-downs of connect sent, whether they arrived or not
+    double toldAt;      // the closing message: the lost send's bound, then the look for the dialog to go
   };
   // The box shows at 0.3, is read and closed at 0.6; the give-up press is at 0.8, the press again at 1.0.
+  const double lostAndLooked = platform::kSendBoundSeconds + pace::kLostSendSeconds;
   const std::vector<Case> cases = {
-      {"give-up press lost", 0.65, false, kNoAnswerAfterPress},
-      {"press again lost", 0.85, false, kNoAnswerAfterPress},
-      {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle"},
+      {"give-up press lost", 0.65, false, kNoAnswerAfterPress, 1, 0.8 + lostAndLooked},
+      {"press again lost", 0.85, false, kNoAnswerAfterPress, 2, 1.0 + lostAndLooked},
+      {"give-up press lost, dialog on its way out", 0.65, true, "LoginAbort idle", 1, -1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,10 +261,16 @@ TEST(LoginLostFill, LostPressOfARetryEndsTheRunWithoutAnotherPress) {
     rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
     rig.fake.At(c.hangAt, [&rig, client] { rig.fake.HangAtNextMessage(client, 60.0); });
     if (c.dialogGoes) rig.fake.At(c.hangAt + 4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    double toldAt = -1.0;
+    rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { toldAt = rig.fake.Now(); };
     rig.Run();
     EXPECT_EQ(rig.Tail(1).front(), "LoginAbort idle");
     EXPECT_THAT(rig.fake.Actions(), Contains(c.dialogGoes ? kNoDialog : c.end));
+    if (c.toldAt > 0) EXPECT_NEAR(toldAt, c.toldAt, 0.06) << "told as soon as the dialog has stayed";
     EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.1 up"), 1) << "connect was pressed once";
+    EXPECT_EQ(std::count_if(rig.fake.trace.begin(), rig.fake.trace.end(),
+                            [](const std::string& a) { return a.ends_with("dlg.1 down"); }),
+              c.connectDowns);
   }
 }
 

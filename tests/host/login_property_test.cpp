@@ -1,6 +1,7 @@
 // Properties that hold for any client: thousands of random client behaviours on the fake (answers, delays, hangs
-// that end or not, minimize, hide and restore, rebuilt dialogs, crashes, closes, error boxes, lost messages,
-// stops and quits at random times), each run checked against what a run must never do. A failing seed prints
+// that end or not, minimize, hide and restore, rebuilt dialogs, dialogs closed or gone and back without a press,
+// crashes, closes, error boxes, lost messages, stops and quits at random times), each run checked against what a
+// run must never do and against the client's attempt as the client received it. A failing seed prints
 // its behaviour and the run's trace; MIRUNOA_LOGIN_SEED=<seed> replays that one seed alone.
 #include <algorithm>
 #include <cstdint>
@@ -34,9 +35,34 @@ struct Act {
   WindowHandle dialog;  // the client's connect dialog at that moment
 };
 
+// The client's attempt, from what the client received: a click of connect starts one; its answer, a click of
+// give-up, its dialog closed or made anew, or the client's end finishes it.
+enum class ClientAttempt { None, Pending, Answered, GivenUp, SignedIn, Over };
+
+struct ClientModel {
+  ClientAttempt attempt = ClientAttempt::None;
+  int presses = 0;             // clicks of connect
+  int pressesIntoPending = 0;  // clicks of connect while an attempt was pending
+  bool signedIn = false;
+  // The dialog went while an attempt was pending, the client running: the run cannot tell that from a sign-in.
+  bool wentWhilePending = false;
+  bool fatalShown = false;  // the client showed an error box of a kind that ends the run
+};
+
 class Behaviour {
  public:
-  Behaviour(std::uint32_t seed, LoginRig& rig) : rng_(seed), rig_(rig) {}
+  Behaviour(std::uint32_t seed, LoginRig& rig) : rng_(seed), rig_(rig) {
+    rig_.fake.onClick = [this](int id) {
+      ClientAttempt& attempt = model.attempt;
+      if (id == client::kConnect) {
+        if (attempt == ClientAttempt::Pending) ++model.pressesIntoPending;
+        attempt = ClientAttempt::Pending;
+        ++model.presses;
+      } else if (id == client::kGiveUp && attempt == ClientAttempt::Pending) {
+        attempt = ClientAttempt::GivenUp;
+      }
+    };
+  }
 
   // Sets up the client, its answers and what happens meanwhile; the lines say what was chosen.
   void Make() {
@@ -93,6 +119,9 @@ class Behaviour {
   std::vector<Act> acts;
   // How many acts came before the user or the system asked the run to stop; nothing when neither did.
   std::optional<size_t> stoppedAfter;
+  bool closing = false;  // the stop was the program's close or a quit: nothing waits for the client then
+  ClientModel model;
+  std::optional<ClientModel> atEnd;  // the model when the run ended
   std::string text;
 
  private:
@@ -100,21 +129,33 @@ class Behaviour {
   // From 0 to `max` seconds in tenths.
   double Seconds(int max) { return Pick(max * 10 + 1) / 10.0; }
   void Say(const std::string& line) { text += line + "\n"; }
-  void Stop(const std::string& why) {
+  void Stop(const std::string& why, bool close = false) {
     if (!stoppedAfter) stoppedAfter = acts.size();
+    if (close) closing = true;
     Say("  at " + std::to_string(rig_.fake.Now()) + " " + why);
   }
 
-  // What the client does `after` seconds from a press, while its process runs and its dialog is there.
-  void Answer(double after, std::function<void()> action) {
-    rig_.fake.answers.push_back([this, after, action] {
-      rig_.fake.After(after, [this, action] {
-        if (rig_.fake.Standing(client_) != platform::ProcessStanding::Gone &&
+  // What the client does `after` seconds from a press, while the attempt of that press is pending, its process
+  // runs and its dialog is there; the attempt then ends as `ends`.
+  void Answer(double after, ClientAttempt ends, std::function<void()> action) {
+    rig_.fake.answers.push_back([this, after, ends, action] {
+      rig_.fake.After(after, [this, ends, action, press = model.presses] {
+        if (model.attempt == ClientAttempt::Pending && model.presses == press &&
+            rig_.fake.Standing(client_) != platform::ProcessStanding::Gone &&
             rig_.fake.Find("dlg") != WindowHandle::None) {
+          model.attempt = ends;
+          if (ends == ClientAttempt::SignedIn) model.signedIn = true;
           action();
         }
       });
     });
+  }
+  // The dialog goes (closed by the user, or by the client, which may make it anew): a pending attempt is over.
+  void DialogGoes() {
+    rig_.fake.Destroy(rig_.fake.Find("dlg"));
+    if (model.attempt != ClientAttempt::Pending) return;
+    model.attempt = ClientAttempt::Over;
+    model.wentWhilePending = true;
   }
 
   void AddAnswer() {
@@ -123,30 +164,36 @@ class Behaviour {
     const std::string when = " after " + std::to_string(after) + " s";
     switch (Pick(8)) {
       case 0:
-        Answer(after, [this] { rig_.fake.Destroy(rig_.fake.Find("dlg")); });
+        Answer(after, ClientAttempt::SignedIn, [this] { rig_.fake.Destroy(rig_.fake.Find("dlg")); });
         Say("press: signs in" + when);
         break;
       case 1:
-        Answer(after, [this] { rig_.fake.ShowErrorBox(client_, L"満員で接続できません"); });
+        Answer(after, ClientAttempt::Answered, [this] { rig_.fake.ShowErrorBox(client_, L"満員で接続できません"); });
         Say("press: full" + when);
         break;
       case 2:
-        Answer(after, [this] { rig_.fake.ShowErrorBox(client_, L"パスワードが違います"); });
+        Answer(after, ClientAttempt::Answered, [this] {
+          model.fatalShown = true;
+          rig_.fake.ShowErrorBox(client_, L"パスワードが違います");
+        });
         Say("press: wrong password" + when);
         break;
       case 3:
-        Answer(after, [this] { rig_.fake.ShowErrorBox(client_, L"サーバへの接続に失敗しました", false); });
+        Answer(after, ClientAttempt::Answered, [this] {
+          model.fatalShown = true;
+          rig_.fake.ShowErrorBox(client_, L"サーバへの接続に失敗しました", false);
+        });
         Say("press: a standard message box" + when);
         break;
       case 4:
-        Answer(after, [this] {
+        Answer(after, ClientAttempt::Over, [this] {
           rig_.fake.Destroy(rig_.fake.Find("dlg"));
           rig_.fake.AddConnectDialog(client_);
         });
         Say("press: makes its dialog anew" + when);
         break;
       case 5:
-        Answer(after, [this] { rig_.fake.EndProcess(client_); });
+        Answer(after, ClientAttempt::Over, [this] { rig_.fake.EndProcess(client_); });
         Say("press: crashes" + when);
         break;
       default:
@@ -158,7 +205,7 @@ class Behaviour {
   void AddEvent() {
     FakeLoginPlatform& fake = rig_.fake;
     const double at = Seconds(40);
-    const int kind = Pick(12);
+    const int kind = Pick(14);
     const std::string when = "at " + std::to_string(at) + ": ";
     const auto onClient = [this, at](std::function<void(platform::ProcessId)> action) {
       rig_.fake.At(at, [this, action] {
@@ -203,11 +250,30 @@ class Behaviour {
       case 8:
         // The process ends a moment before the system takes its windows.
         onClient([this](platform::ProcessId p) {
+          if (model.attempt == ClientAttempt::Pending) model.attempt = ClientAttempt::Over;
           rig_.fake.StopRunning(p);
           rig_.fake.After(0.1, [this, p] { rig_.fake.EndProcess(p); });
         });
         Say(when + "closed by the user");
         break;
+      case 12:
+        onClient([this](platform::ProcessId) {
+          if (rig_.fake.Find("dlg") != WindowHandle::None) DialogGoes();
+        });
+        Say(when + "its dialog closed by the user");
+        break;
+      case 13: {
+        const double gone = Seconds(3);
+        onClient([this, gone](platform::ProcessId p) {
+          if (rig_.fake.Find("dlg") == WindowHandle::None) return;
+          DialogGoes();
+          rig_.fake.After(gone, [this, p] {
+            if (rig_.fake.Standing(p) != platform::ProcessStanding::Gone) rig_.fake.AddConnectDialog(p);
+          });
+        });
+        Say(when + "its dialog goes and comes back " + std::to_string(gone) + " s later, without a press");
+        break;
+      }
       case 9:
         fake.At(at, [this] {
           Stop("中断");
@@ -216,13 +282,13 @@ class Behaviour {
         break;
       case 10:
         fake.At(at, [this] {
-          Stop("the main window closes");
+          Stop("the main window closes", true);
           rig_.engine->StopForClose();
         });
         break;
       default:
         fake.At(at, [this] {
-          Stop("a quit request");
+          Stop("a quit request", true);
           rig_.fake.RequestQuit();
         });
     }
@@ -235,15 +301,9 @@ class Behaviour {
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-// How much may still go to the client after a stop. Today the pass running at the stop goes on to its end (it may
-// still fill the dialog, press connect and read and close an error box); once a stop is a stop, nothing is sent
-// after it but a give-up press that ends an attempt.
-enum class AfterStop { PassEnds, OnlyGiveUp };
-
 // The reasons a run broke a property; empty when it kept them all. Connect is pressed only on a dialog that got
 // the password in this run: a retry presses it again on the dialog that still holds what was typed.
-
-std::vector<std::string> Check(LoginRig& rig, const Behaviour& behaviour, bool ended, AfterStop afterStop) {
+std::vector<std::string> Check(LoginRig& rig, const Behaviour& behaviour, bool ended) {
   const std::vector<Act>& acts = behaviour.acts;
   std::vector<std::string> broken;
   const auto fail = [&broken](const std::string& why) { broken.push_back(why); };
@@ -289,7 +349,8 @@ std::vector<std::string> Check(LoginRig& rig, const Behaviour& behaviour, bool e
       if (act.what == "LoginAgain") fail("a new attempt after the stop");
       if (act.what == "dlg.1 down" && ++pressesAfterStop > 1) fail("connect pressed twice after the stop");
       const bool toClient = StartsWith(act.what, "dlg") || StartsWith(act.what, "box");
-      if (afterStop == AfterStop::OnlyGiveUp && toClient && act.what != "dlg.2 down" && act.what != "dlg.2 up") {
+      // A stop is a stop: nothing goes to the client after it but the give-up press of the last look.
+      if (toClient && act.what != "dlg.2 down" && act.what != "dlg.2 up") {
         fail("sent after the stop: " + act.what);
       }
     }
@@ -308,10 +369,37 @@ std::vector<std::string> Check(LoginRig& rig, const Behaviour& behaviour, bool e
   } else if (!behaviour.stoppedAfter && rig.fake.messages.empty()) {
     fail("LoginAbort without telling the user why");
   }
+
+  // What the client's attempt was when the run ended, against what the run did and said.
+  const ClientModel end = behaviour.atEnd.value_or(behaviour.model);
+  if (behaviour.model.pressesIntoPending > 0) fail("connect pressed into a pending attempt");
+  if (complete && !end.signedIn && !end.wentWhilePending) {
+    fail("LoginComplete without the client's sign-in, nor its dialog gone during an attempt");
+  }
+  if (end.signedIn && !complete && !behaviour.closing) fail("a sign-in that happened is not told");
+  if (behaviour.stoppedAfter && !behaviour.closing && end.attempt == ClientAttempt::Pending &&
+      rig.fake.messages.empty()) {
+    fail("an attempt left running after the stop is not told");
+  }
+  const std::vector<std::string> actions = rig.fake.Actions();
+  const auto did = [&actions](const std::string& action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+  };
+  const bool downReached = did("dlg.1 down") || did("late dlg.1 down");
+  const bool downWentOut = downReached || did("lost dlg.1 down") || did("abandoned dlg.1 down");
+  for (const FakeLoginPlatform::Message& message : rig.fake.messages) {
+    const std::string text = "message " + Utf8(message.title) + "|" + Utf8(message.text);
+    if (text == kNoAnswer && downReached) fail("told that the client did not answer, not that the press reached it");
+    if (text == kNoAnswerAfterPress && !downWentOut) fail("told that a press may have reached the client: none did");
+    if (text == kSignedInAfterStop && !end.signedIn && !end.wentWhilePending) {
+      fail("told of a sign-in the client did not make");
+    }
+    if (text.starts_with(kFatalHead) && !behaviour.model.fatalShown) fail("a fatal message without a fatal box");
+  }
   return broken;
 }
 
-void CheckRuns(AfterStop afterStop) {
+TEST(LoginProperties, HoldForAnyClient) {
   std::uint32_t first = 1, count = kRuns;
   if (const char* replay = std::getenv("MIRUNOA_LOGIN_SEED")) {
     first = static_cast<std::uint32_t>(std::strtoul(replay, nullptr, 10));
@@ -326,8 +414,14 @@ void CheckRuns(AfterStop afterStop) {
       behaviour.acts.push_back(Act{rig.fake.Now(), what, rig.fake.Find("dlg")});
     };
     rig.fake.beforeSend = note;
-    rig.owner.onComplete = [&] { note("LoginComplete"); };
-    rig.owner.onAbort = [&] { note("LoginAbort"); };
+    rig.owner.onComplete = [&] {
+      behaviour.atEnd = behaviour.model;
+      note("LoginComplete");
+    };
+    rig.owner.onAbort = [&] {
+      behaviour.atEnd = behaviour.model;
+      note("LoginAbort");
+    };
     rig.owner.onAgain = [&] { note("LoginAgain"); };
     rig.fake.whileMessageShown = [&](const FakeLoginPlatform::Message&) { note("message"); };
     bool ended = true;
@@ -336,7 +430,7 @@ void CheckRuns(AfterStop afterStop) {
     } catch (const RunawayRun&) {
       ended = false;
     }
-    const std::vector<std::string> broken = Check(rig, behaviour, ended, afterStop);
+    const std::vector<std::string> broken = Check(rig, behaviour, ended);
     if (broken.empty()) continue;
     ++failures;
     std::ostringstream report;
@@ -347,9 +441,5 @@ void CheckRuns(AfterStop afterStop) {
     ADD_FAILURE() << report.str();
   }
 }
-
-TEST(LoginProperties, HoldForAnyClient) { CheckRuns(AfterStop::PassEnds); }
-
-TEST(LoginProperties, NothingButAGiveUpPressIsSentAfterAStop) { CheckRuns(AfterStop::OnlyGiveUp); }
 
 }  // namespace

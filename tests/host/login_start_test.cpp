@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
@@ -194,6 +196,56 @@ TEST(LoginStart, WaitsForTheStartedClientsConnectDialog) {
       if (told) EXPECT_NEAR(rig.fake.Now(), 30.0, 0.2);
     }
   }
+}
+
+// A client whose main window is up without its connect dialog is signed in once it has run for a start-up's
+// time; before, it is on its way to the dialog (the client in the Startup folder beside this program), which is
+// waited for until then.
+TEST(LoginStart, ClientThatHasJustStartedIsWaitedForUntilItHasRunItsStartUpTime) {
+  struct Case {
+    const char* name;
+    double age;          // how long the client's process has run when the run begins
+    double dialogAfter;  // from the run's start; < 0: never
+    std::vector<std::string> tail;
+    double endsAt;  // from the run's start
+  };
+  const double limit = pace::kClientReadySeconds;
+  const std::vector<Case> cases = {
+      {"started a moment ago, its dialog 2 s later", 1.0, 2.0, {"dlg.1 up", "LoginComplete idle"}, 2.5},
+      {"its dialog just before the bound", limit - 1.0, 0.95, {"dlg.1 up", "LoginComplete idle"}, 1.5},
+      {"its dialog just after the bound", limit - 1.0, 1.05, {kAlreadyConnected, "LoginAbort idle"}, 1.0},
+      {"started a moment ago, no dialog comes", 1.0, -1.0, {kAlreadyConnected, "LoginAbort idle"}, limit - 1.0},
+      {"run for the bound", limit, 0.0, {kAlreadyConnected, "LoginAbort idle"}, 0.0},
+      {"started long ago", 3600.0, 0.0, {kAlreadyConnected, "LoginAbort idle"}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const double run = 100.0;
+    rig.fake.SetNow(run);
+    const auto client = rig.fake.AddProcess(L"C:\\Games\\MJ\\mj.exe");
+    rig.fake.StartedAt(client, run - c.age);
+    rig.fake.AddMainWindow(client);
+    if (c.dialogAfter > 0) rig.fake.At(run + c.dialogAfter, [&rig, client] { rig.fake.AddConnectDialog(client); });
+    double ended = -1.0;
+    rig.owner.onAbort = rig.owner.onComplete = [&] { ended = rig.fake.Now() - run; };
+    rig.fake.answers.push_back(rig.fake.SignInAfter(0.1));
+    rig.Run();
+    EXPECT_THAT(rig.Tail(2), ElementsAreArray(c.tail));
+    EXPECT_NEAR(ended, c.endsAt, 0.3);
+    EXPECT_THAT(rig.fake.started, IsEmpty()) << "no second client";
+  }
+}
+
+// A stop while a client that has just started is waited for ends the run without a message.
+TEST(LoginStart, StopWhileAClientThatHasJustStartedIsWaitedFor) {
+  LoginRig rig;
+  const auto client = rig.fake.AddProcess(L"C:\\Games\\MJ\\mj.exe");
+  rig.fake.StartedAt(client, 0.0);
+  rig.fake.AddMainWindow(client);
+  rig.fake.At(3.0, [&rig] { rig.engine->Interruption(); });
+  rig.Run();
+  EXPECT_THAT(rig.fake.Actions(), ElementsAre("LoginAbort idle"));
 }
 
 }  // namespace

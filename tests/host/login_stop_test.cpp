@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "tests/host/login_rig.h"
 
 using ::testing::ElementsAre;
@@ -29,7 +30,8 @@ std::vector<std::string> ReachedAfterStop(const LoginRig& rig) {
 const int kPasswordText = MessagesBefore("dlg.101 replacesel"), kConnectUp = MessagesBefore("dlg.1 up");
 
 TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
-  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly };
+  // BoxOpen: pending, with an error box of the client open from the start (found only after the fill).
+  enum class Client { Pending, SignsIn, ClosesItsDialogSlowly, BoxOpen };
   struct Case {
     const char* name;
     int skipped;  // the client's handler of the message after this many takes `seconds`
@@ -47,6 +49,15 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
        0,
        10.0,
        Client::Pending,
+       1.0,
+       {"late dlg.1026 keydown VK_UP"},
+       {"LoginWaiting", "LoginAbort"},
+       "",
+       10.4},
+      {"a key of the fill stalled 10 s, with an error box of the client open",
+       0,
+       10.0,
+       Client::BoxOpen,
        1.0,
        {"late dlg.1026 keydown VK_UP"},
        {"LoginWaiting", "LoginAbort"},
@@ -103,6 +114,7 @@ TEST(LoginStopAfterTaken, WaitsForTheClientSaysSoAndLooksOnce) {
     LoginRig rig;
     const auto client = rig.fake.AddClient();
     rig.fake.HangAtNextMessage(client, c.seconds, c.skipped);
+    if (c.atPress == Client::BoxOpen) rig.fake.ShowErrorBox(client, L"満員で接続できません");
     if (c.atPress == Client::SignsIn) rig.fake.answers.push_back([&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
     if (c.atPress == Client::ClosesItsDialogSlowly) {
       rig.fake.answers.push_back([&rig] {
@@ -257,6 +269,149 @@ TEST(LoginPressIntoGoneDialog, IsNoSignInAndWaitsForTheNextDialog) {
     }
     EXPECT_THAT(rig.fake.Actions(), ::testing::Contains("none down"));
   }
+}
+
+// The look after a stop tells what happened after the stop as it happened: a dialog gone is a sign-in only when an
+// attempt was pending; a sign-in that lands while the give-up press is on its way is told; a dialog hidden on its
+// way out gets the same bound as everywhere else; a fatal text read just before the stop is shown.
+TEST(LoginStopLastLook, TellsWhatHappenedAfterTheStopAsItHappened) {
+  struct Case {
+    const char* name;
+    std::function<void(LoginRig&, platform::ProcessId)> setUp;
+    std::string told;  // the closing message; empty for none
+    std::string event;
+    bool giveUp;  // the give-up press reached the dialog
+  };
+  const auto stopAt = [](double seconds) {
+    return [seconds](LoginRig& rig) { rig.fake.At(seconds, [&rig] { rig.engine->Interruption(); }); };
+  };
+  const std::vector<Case> cases = {
+      {"中断 while the client closes a 満員 box and then rebuilds its dialog",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, client, L"満員で接続できません"));
+         rig.fake.beforeSend = [&rig, client](const std::string& what) {
+           if (what != "box.2 up") return;
+           rig.engine->Interruption();
+           rig.fake.HangAtNextMessage(client, 2.0);
+         };
+         rig.fake.onBoxClosed = [&rig, client] {
+           rig.fake.Destroy(rig.fake.Find("dlg"));
+           rig.fake.After(0.5, [&rig, client] { rig.fake.AddConnectDialog(client); });
+         };
+       },
+       "", "LoginAbort", false},
+      {"中断 during the fill's first key, and the user closes the client's dialog meanwhile",
+       [stopAt](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.HangAtNextMessage(client, 10.0);
+         stopAt(1.0)(rig);
+         rig.fake.At(3.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+       },
+       "", "LoginAbort", false},
+      {"the client signs in while the give-up press waits for its pause",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.3, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+       },
+       kSignedInAfterStop, "LoginComplete", false},
+      {"the client makes its dialog anew while the give-up press waits for its pause",
+       [stopAt](LoginRig& rig, platform::ProcessId client) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.3, [&rig, client] {
+           rig.fake.Destroy(rig.fake.Find("dlg"));
+           rig.fake.AddConnectDialog(client);
+         });
+       },
+       "", "LoginAbort", false},
+      {"the client hides its dialog at the stop and destroys it 4 s later",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.0, [&rig] {
+           rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+           rig.fake.After(4.0, [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+         });
+       },
+       kSignedInAfterStop, "LoginComplete", false},
+      {"the client hides its dialog at the stop and keeps it",
+       [stopAt](LoginRig& rig, platform::ProcessId) {
+         stopAt(3.0)(rig);
+         rig.fake.At(3.0, [&rig] { rig.fake.SetVisible(rig.fake.Find("dlg"), false); });
+       },
+       "", "LoginAbort", true},
+      {"中断 during the password's text: connect is never pressed, and nothing given up",
+       [](LoginRig& rig, platform::ProcessId) {
+         rig.fake.beforeSend = [&rig](const std::string& what) {
+           if (what.starts_with("dlg.101 replacesel")) rig.engine->Interruption();
+         };
+       },
+       "", "LoginAbort", false},
+      {"a fatal box read and closed just as 中断 comes",
+       [](LoginRig& rig, platform::ProcessId client) {
+         rig.fake.answers.push_back(rig.fake.ErrorAfter(1.0, client, L"パスワードが違います"));
+         rig.fake.beforeSend = [&rig](const std::string& what) {
+           if (what == "box.2 up") rig.engine->Interruption();
+         };
+       },
+       kFatalHead + "パスワードが違います", "LoginAbort", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    const auto client = rig.fake.AddClient();
+    c.setUp(rig, client);
+    rig.Run();
+    EXPECT_EQ(rig.owner.events.back(), c.event);
+    EXPECT_THAT(rig.owner.events, ::testing::Not(::testing::Contains("LoginAgain")));
+    if (c.told.empty()) {
+      EXPECT_THAT(rig.fake.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(rig.Tail(2), ElementsAre(c.told, c.event + " idle"));
+    }
+    EXPECT_EQ(std::count(rig.fake.trace.begin(), rig.fake.trace.end(), "dlg.2 up"), c.giveUp ? 1 : 0);
+  }
+}
+
+// A dialog hidden at the stop counts as there from kHiddenDialogSeconds after the last look first saw it: a dialog
+// destroyed just after that bound gets the give-up press begun (which then finds no window, and the sign-in is
+// told); one destroyed just before it gets none.
+TEST(LoginStopLastLook, AHiddenDialogCountsAsThereFromItsBoundOn) {
+  // The stop at 2.8 ends a pass; the last look first sees the dialog at 3.0.
+  const double firstSeen = 3.0;
+  for (const double destroyedAfter : {0.01, -0.01}) {
+    SCOPED_TRACE(destroyedAfter);
+    LoginRig rig;
+    rig.fake.AddClient();
+    rig.fake.At(2.8, [&rig] {
+      rig.engine->Interruption();
+      rig.fake.SetVisible(rig.fake.Find("dlg"), false);
+    });
+    rig.fake.At(firstSeen + pace::kHiddenDialogSeconds + destroyedAfter,
+                [&rig] { rig.fake.Destroy(rig.fake.Find("dlg")); });
+    rig.Run();
+    EXPECT_THAT(rig.Tail(2), ElementsAre(kSignedInAfterStop, "LoginComplete idle"));
+    const std::vector<std::string> actions = rig.fake.Actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "focus dlg.2"), destroyedAfter > 0 ? 1 : 0);
+  }
+}
+
+// A link that does not drain after a stop gave up a taken message is waited for kLinkIdleSeconds, then the last
+// look goes ahead: the give-up press, which the hung client does not take, and the message that says so.
+TEST(LoginStopAfterTaken, ALinkThatDoesNotDrainIsWaitedForItsBound) {
+  LoginRig rig;
+  const auto client = rig.fake.AddClient();
+  rig.fake.HangAtNextMessage(client, 1e5, kConnectUp);
+  rig.fake.At(1.5, [&] {
+    rig.engine->Interruption();
+    rig.fake.HoldLink(1e4);
+  });
+  double waitingFrom = -1.0, ended = -1.0;
+  rig.owner.onWaiting = [&] { waitingFrom = rig.fake.Now(); };
+  rig.owner.onAbort = [&] { ended = rig.fake.Now(); };
+  rig.Run();
+  EXPECT_THAT(rig.Tail(2), ElementsAre(kNoAnswerAfterPress, "LoginAbort idle"));
+  // The bound, the pass's pause, the pause before the give-up press, and its grace.
+  EXPECT_NEAR(ended - waitingFrom,
+              pace::kLinkIdleSeconds + pace::kPassSeconds + pace::kBeforeGiveUpSeconds + platform::kStopGraceSeconds,
+              0.02);
 }
 
 }  // namespace

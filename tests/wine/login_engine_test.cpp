@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "login/ClientInterface.h"
+#include "login/LoginPace.h"
 #include "login_wine_rig.h"
 #include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
@@ -269,7 +270,10 @@ TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
   EXPECT_TRUE(IsWindow(lookAlike->ErrorBox()));
 }
 
-TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
+// A client's main window without its dialog is a client signed in once the client has run for a start-up's time,
+// told by the age of its process; before, its dialog is waited for.
+TEST_P(LoginEngine, SignedInClientIsLeftAloneOnceItHasRunItsStartUpTime) {
+  const ULONGLONG started = GetTickCount64();
   const auto client = StandinProcess::Start("start signed-in\n");
   ASSERT_TRUE(client && client->MainWindow());
   ASSERT_TRUE(client->WaitForIdle());
@@ -283,6 +287,23 @@ TEST_P(LoginEngine, SignedInClientIsLeftAlone) {
           L"ミルノア|"
           L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。"));
   EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
+  const double waited = static_cast<double>(GetTickCount64() - started) / 1000.0;
+  EXPECT_GE(waited, pace::kClientReadySeconds - 0.5);
+  EXPECT_LE(waited, pace::kClientReadySeconds + 3.0);
+}
+
+// 接続 while the client has just started (its main window up, its connect dialog 3 s later, as the client in the
+// Startup folder at a Windows sign-in): the dialog is waited for, filled and pressed.
+TEST_P(LoginEngine, ClientThatHasJustStartedGetsItsDialogFilled) {
+  const auto client = StandinProcess::Start("start delayed 3000\npress success\n");
+  ASSERT_TRUE(client && client->MainWindow());
+  ASSERT_EQ(client->Folder().CountInLog("dialog shown"), 0u);
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
 // Two copies of the client from two folders: the run stays with the one it filled, even when the other's dialog
@@ -574,6 +595,35 @@ TEST_P(LoginEngineStop, ConnectRightAfterAStop) {
   EXPECT_EQ(std::count(givenUp, log.end(), "click 1"), 1) << "pressed again only after the old attempt was given up";
   EXPECT_THAT(std::vector<std::string>(givenUp, log.end()), Contains("replacesel 101 0 秘密pw"));
   EXPECT_THAT(log, Contains("signed-in"));
+}
+
+// The client answers the probe before connect's button-up and then sleeps 3 s (a timer that came due): the
+// button-up does not wait in its queue, so with 中断 at 1.5 s connect is never clicked, and the last look gives up
+// the attempt instead of telling a sign-in that the stop would have caused. Without a stop the button-up goes out
+// again once the client is back, and the client signs in.
+TEST_P(LoginEngineStop, ClientBusyRightAfterAnsweringTheProbeOfConnectsButtonUp) {
+  const auto client = StandinProcess::Start("stall probe 1 3 2\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  RunStopped(*client, {1500}, "stall over");
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginWaiting running", "LoginAbort idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_THAT(atStop, Contains("button 1 down"));
+  EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "the button-up never clicked after the stop";
+  EXPECT_THAT(afterStop, ElementsAre("button 2 down", "button 2 up", "click 2"));
+}
+
+TEST_P(LoginEngine, ClientBusyRightAfterAnsweringTheProbeOfConnectsButtonUpIsPressedOnceItIsBack) {
+  const auto client = StandinProcess::Start("stall probe 1 3 2\npress success\n");
+  ASSERT_TRUE(client && client->ConnectDialog());
+
+  engine->Login();
+
+  EXPECT_THAT(owner.events, ElementsAre("LoginComplete idle"));
+  EXPECT_THAT(boxes.Seen(), IsEmpty());
+  EXPECT_EQ(client->Folder().CountInLog("click 1"), 1u);
+  EXPECT_THAT(client->Log(), Contains("signed-in"));
 }
 
 // A client hung in the press's handler past the send's bound: the stop waits only until the link has given up,

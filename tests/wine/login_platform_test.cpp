@@ -217,6 +217,42 @@ TEST(LoginPlatform, AStopLeavesNothingQueuedInAHungClient) {
   EXPECT_EQ(client->Folder().CountInLog("key 1026 down VK_UP"), 0u) << "the key given up never reached the client";
 }
 
+// A message still waiting for the client to answer its probe is given up as soon as a stop is seen: a client that
+// comes back within the grace a taken message gets does not receive it. The client here is a window of a thread
+// of this program, blocked until 30 ms after the stop was seen.
+TEST(LoginPlatform, AMessageNotYetOutIsGivenUpAtTheStop) {
+  const HANDLE seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(seen);
+  std::atomic<HWND> window{nullptr};
+  std::atomic<int> received{-1};
+  std::thread client([&] {
+    const HWND edit = CreateWindowW(L"EDIT", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window = edit;
+    WaitForSingleObject(seen, 5000);
+    Sleep(30);
+    MSG msg;
+    const ULONGLONG until = GetTickCount64() + 500;
+    while (GetTickCount64() < until) {
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(5);
+    }
+    received = GetWindowTextLengthW(edit);
+    DestroyWindow(edit);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return window.load() != nullptr; }, kWaitMs));
+  static const char kText[] = "x";
+  const platform::SendResult result = Send(Handle(window), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(kText), [&] {
+    SetEvent(seen);
+    return true;
+  });
+  SetEvent(seen);
+  client.join();
+  CloseHandle(seen);
+  EXPECT_EQ(result.delivery, Delivery::Abandoned);
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(received, 0) << "the message never reached the client";
+}
+
 // A client that has not handled a message for seconds counts as hung by the system's measure, yet a send to it
 // is waited for: it may be busy with its network connect and answer in time.
 TEST_P(LoginPlatform, ClientBusyForSecondsBeforeASendIsWaitedFor) {

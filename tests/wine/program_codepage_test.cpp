@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "login/ClientInterface.h"
+#include "login/LoginPace.h"
 #include "platform/text/Text.h"
 #include "tests/wine/program_process.h"
 
@@ -102,15 +103,18 @@ TEST_F(ForeignCodePage, OwnWindowsReadRight) {
   CloseByCancel();
 }
 
-// The client's titles are Shift_JIS: under another code page the program finds the client's main window by its
-// class but never its connect dialog, and takes the client as signed in already.
+// Under another code page the program still finds the client's main window by its class, whose name is ASCII: a
+// client showing it without a connect dialog is taken as signed in, once it has run for a start-up's time (before,
+// its dialog is waited for). The dialog is found through the same lossy conversion of its title (see below), so a
+// client at its dialog would be filled in; this one has none.
 TEST_F(ForeignCodePage, RunningClientIsTakenAsSignedIn) {
-  const auto client = StandinProcess::Start("start dialog\n");
+  const auto client = StandinProcess::Start("start signed-in\n");
   ASSERT_TRUE(client && client->MainWindow());
-  EXPECT_EQ(MessageAfterConnect(kProductTitle),
+  const auto startUp = static_cast<DWORD>(pace::kClientReadySeconds * 1000.0);
+  EXPECT_EQ(MessageAfterConnect(kProductTitle, startUp + kWaitMs),
             L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。");
   ExpectIdleAgainAndCloses();
-  EXPECT_EQ(client->Folder().CountInLog("click 1"), 0u) << "nothing may reach a dialog it cannot recognise";
+  EXPECT_THAT(client->Log(), testing::Not(testing::Contains(testing::HasSubstr("replacesel")))) << "nothing was typed";
 }
 
 // Started from its uninstall entry, the client gets its dialog filled in (its titles compare through the same
