@@ -229,11 +229,19 @@ class ClientLink {
                                               SMTO_NORMAL, acts ? kProbeMs : request.boundMs, &request.answer) != 0;
       request.error = request.delivered ? ERROR_SUCCESS : GetLastError();
       if (!acts || request.delivered || request.error != ERROR_TIMEOUT) return;
-      // Taken or withdrawn: asked once the client answers, given up or not, as a taken one may still click.
+      // Taken or withdrawn: asked once the client answers, given up or not, as a taken one may still click. A
+      // button that is gone meanwhile clicks no more either way, and was taken down by a click, most likely this
+      // one (a client closes its connect dialog, or a box, in the handler of its button). One on its way out
+      // refuses messages under Wine for the 2 s its destruction takes there.
       DWORD_PTR state = 0;
-      do {
-        if (!AwaitAnswer(request, start, false)) return;
-      } while (!SendMessageTimeoutA(request.window, BM_GETSTATE, 0, 0, SMTO_NORMAL, kProbeMs, &state));
+      for (;;) {
+        const bool answered = AwaitAnswer(request, start, false);
+        if (!IsWindow(request.window)) break;
+        if (answered && SendMessageTimeoutA(request.window, BM_GETSTATE, 0, 0, SMTO_NORMAL, kProbeMs, &state)) break;
+        if (GetTickCount64() - start >= request.boundMs) return;
+        if (!answered && request.error != ERROR_ACCESS_DENIED && request.error != ERROR_INVALID_WINDOW_HANDLE) return;
+        if (!answered) Sleep(kProbeMs / 10);
+      }
       if ((state & BST_PUSHED) == 0) {
         request.delivered = true;
         request.error = ERROR_SUCCESS;

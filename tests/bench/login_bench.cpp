@@ -22,6 +22,7 @@
 #include "login/LoginPace.h"
 #include "login/clsLogin.h"
 #include "settings/AppSettings.h"
+#include "tests/wine/forwarding_login_platform.h"
 #include "tests/wine/login_wine_rig.h"
 #include "settings/PasswordScrambler.h"
 #include "tests/wine/program_process.h"
@@ -36,51 +37,22 @@ using standin_test::StandinProcess;
 
 // The real platform, adding up the pauses the engine asks for and the time the client takes to handle what is
 // sent to it.
-class PacedPlatform final : public platform::LoginPlatform {
+class PacedPlatform final : public standin_test::ForwardingLoginPlatform {
  public:
   double pausedMs = 0.0;
   double sendingMs = 0.0;
 
-  std::vector<platform::TopWindow> FindTopWindows(std::wstring_view c, std::wstring_view t) override {
-    return real_.FindTopWindows(c, t);
-  }
-  platform::WindowHandle DialogItem(platform::WindowHandle d, int id) override { return real_.DialogItem(d, id); }
-  bool IsVisible(platform::WindowHandle w) override { return real_.IsVisible(w); }
-  bool OwnerHidden(platform::WindowHandle w) override { return real_.OwnerHidden(w); }
-  void RequestFocus(platform::WindowHandle w) override { real_.RequestFocus(w); }
-  platform::ProcessId WindowProcess(platform::WindowHandle w) override { return real_.WindowProcess(w); }
   platform::SendResult Send(platform::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp,
                             const std::function<bool()>& abandon) override {
     const double start = NowMs();
-    const platform::SendResult result = real_.Send(w, m, wp, lp, abandon);
+    const platform::SendResult result = ForwardingLoginPlatform::Send(w, m, wp, lp, abandon);
     sendingMs += NowMs() - start;
     return result;
   }
-  bool LinkBusy() override { return real_.LinkBusy(); }
-  bool RunsWithHigherRights(platform::ProcessId p) override { return real_.RunsWithHigherRights(p); }
-  platform::ProcessStanding Standing(platform::ProcessId p) override { return real_.Standing(p); }
-  std::unique_ptr<platform::HeldProcess> HoldProcess(platform::ProcessId p) override { return real_.HoldProcess(p); }
-  std::optional<double> ProcessAge(platform::ProcessId p) override { return real_.ProcessAge(p); }
-  std::unique_ptr<platform::StartedProgram> StartProgram(const std::wstring& file) override {
-    return real_.StartProgram(file);
-  }
-  std::optional<platform::RegistryData> QueryRegistryValue(platform::RegistryRoot r, std::wstring_view k,
-                                                           std::wstring_view v) override {
-    return real_.QueryRegistryValue(r, k, v);
-  }
-  double Now() override { return real_.Now(); }
   bool WaitProcessingEvents(double seconds) override {
     pausedMs += seconds * 1000.0;
-    return real_.WaitProcessingEvents(seconds);
+    return ForwardingLoginPlatform::WaitProcessingEvents(seconds);
   }
-  void ShowMessage(std::wstring_view text, std::wstring_view title, platform::MessageIcon icon,
-                   platform::MessageScope scope) override {
-    real_.ShowMessage(text, title, icon, scope);
-  }
-  std::wstring TextResource(unsigned id) override { return real_.TextResource(id); }
-
- private:
-  platform::LoginPlatform& real_ = platform::SystemLoginPlatform();
 };
 
 // Round trips of WM_NULL to `target` from another thread, kept only while the engine's run is on.

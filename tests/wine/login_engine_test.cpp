@@ -5,6 +5,7 @@
 
 #include "login/ClientInterface.h"
 #include "login/LoginPace.h"
+#include "forwarding_login_platform.h"
 #include "login_wine_rig.h"
 #include "platform/forms/UI.h"
 #include "settings/AppSettings.h"
@@ -78,6 +79,22 @@ class LoginEngineShortSendBound : public LoginEngine {
  protected:
   static constexpr double kBoundSeconds = 2.0;
   LoginEngineShortSendBound() : LoginEngine(platform::SystemLoginPlatformWithSendBound(kBoundSeconds)) {}
+};
+
+// The real platform, on which every process has run a client's start-up time longer than it has: a client that
+// shows its main window without a dialog is taken as signed in at once, instead of after that real time.
+class OlderProcesses final : public standin_test::ForwardingLoginPlatform {
+ public:
+  std::optional<double> ProcessAge(platform::ProcessId process) override {
+    const std::optional<double> age = ForwardingLoginPlatform::ProcessAge(process);
+    return age ? std::optional<double>(*age + pace::kClientReadySeconds) : std::nullopt;
+  }
+};
+
+class LoginEngineOlderClient : public LoginEngine {
+ protected:
+  static inline OlderProcesses older;
+  LoginEngineOlderClient() : LoginEngine(older) {}
 };
 
 // The stand-in's fill lines in the order they arrived.
@@ -271,9 +288,9 @@ TEST_P(LoginEngine, LookAlikeOfAnotherProgramReceivesNothing) {
 }
 
 // A client's main window without its dialog is a client signed in once the client has run for a start-up's time,
-// told by the age of its process; before, its dialog is waited for.
-TEST_P(LoginEngine, SignedInClientIsLeftAloneOnceItHasRunItsStartUpTime) {
-  const ULONGLONG started = GetTickCount64();
+// told by the age of its process (the real age plus that time, so that the test need not wait it out); a client
+// that has just started has its dialog waited for (below).
+TEST_P(LoginEngineOlderClient, SignedInClientIsLeftAloneOnceItHasRunItsStartUpTime) {
   const auto client = StandinProcess::Start("start signed-in\n");
   ASSERT_TRUE(client && client->MainWindow());
   ASSERT_TRUE(client->WaitForIdle());
@@ -287,9 +304,6 @@ TEST_P(LoginEngine, SignedInClientIsLeftAloneOnceItHasRunItsStartUpTime) {
           L"ミルノア|"
           L"すでに接続しています\r\nログインし直すときは、東風荘の接続画面を開いてから「接続」を押してください。"));
   EXPECT_THAT(ReceivedLines(client->Log()), IsEmpty());
-  const double waited = static_cast<double>(GetTickCount64() - started) / 1000.0;
-  EXPECT_GE(waited, pace::kClientReadySeconds - 0.5);
-  EXPECT_LE(waited, pace::kClientReadySeconds + 3.0);
 }
 
 // 接続 while the client has just started (its main window up, its connect dialog 3 s later, as the client in the
@@ -652,6 +666,8 @@ TEST_P(LoginEngineShortSendBound, StopDuringAHungPressLeavesNothingQueued) {
 INSTANTIATE_TEST_SUITE_P(Client, LoginEngine, testing::ValuesIn(standin_test::kStandinBuilds),
                          standin_test::StandinBuildName());
 INSTANTIATE_TEST_SUITE_P(Client, LoginEngineShortSendBound, testing::ValuesIn(standin_test::kStandinBuilds),
+                         standin_test::StandinBuildName());
+INSTANTIATE_TEST_SUITE_P(Client, LoginEngineOlderClient, testing::ValuesIn(standin_test::kStandinBuilds),
                          standin_test::StandinBuildName());
 INSTANTIATE_TEST_SUITE_P(Client, LoginEngineStop, testing::ValuesIn(standin_test::kStandinBuilds),
                          standin_test::StandinBuildName());

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "login/LoginPace.h"
 #include "login_wine_rig.h"
 #include "platform/client/LoginPlatform.h"
 #include "platform/text/Text.h"
@@ -310,8 +311,16 @@ TEST_P(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].image, folder.ExePath());
   EXPECT_NE(windows.HoldProcess(dialogs[0].process), nullptr);
+  // The age of a process just started: well under a client's start-up time, growing, and gone with it.
+  const std::optional<double> age = windows.ProcessAge(dialogs[0].process);
+  ASSERT_TRUE(age);
+  EXPECT_GE(*age, 0.0);
+  EXPECT_LT(*age, pace::kClientReadySeconds / 2);
+  Sleep(50);
+  EXPECT_GT(windows.ProcessAge(dialogs[0].process).value_or(0.0), *age);
   folder.EndStartedProcesses();
   EXPECT_EQ(windows.HoldProcess(dialogs[0].process), nullptr);
+  EXPECT_EQ(windows.ProcessAge(dialogs[0].process), std::nullopt);
 }
 
 std::optional<std::string> ReadUninstallString() {
