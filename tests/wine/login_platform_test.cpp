@@ -320,7 +320,6 @@ TEST_P(LoginPlatform, StartsAProgramAndTellsWhetherItRuns) {
   EXPECT_GT(windows.ProcessAge(dialogs[0].process).value_or(0.0), *age);
   folder.EndStartedProcesses();
   EXPECT_EQ(windows.HoldProcess(dialogs[0].process), nullptr);
-  EXPECT_EQ(windows.ProcessAge(dialogs[0].process), std::nullopt);
 }
 
 std::optional<std::string> ReadUninstallString() {

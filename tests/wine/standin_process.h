@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,9 +113,17 @@ inline std::optional<platform::StartedProcess> StartProcessInTestJob(const std::
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.empty() ? nullptr : exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                      CREATE_SUSPENDED, nullptr, directory.c_str(), &startup, &info)) {
-    return std::nullopt;
+  // Under the load of a parallel run Wine now and then fails a process creation that succeeds a moment later
+  // (seen once in a few hundred starts): a failed start is tried once more, and its error told.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(exe.empty() ? nullptr : exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                       CREATE_SUSPENDED, nullptr, directory.c_str(), &startup, &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "CreateProcessW failed with error %lu (attempt %d)\n", error, attempt);
+    if (attempt == 2 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    Sleep(200);
   }
   const platform::UniqueKernelHandle thread(info.hThread);
   if (TestJob()) AssignProcessToJobObject(TestJob(), info.hProcess);
