@@ -1,5 +1,6 @@
 #include "platform/text/AnsiCode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/Text.h"
@@ -22,6 +23,21 @@ std::optional<wchar_t> CharacterOfAnsiCode(std::uint16_t code) {
   // A pair of two single-byte characters ("AB") is no double-byte character.
   if (!text || text->size() != 1) return std::nullopt;
   return (*text)[0];
+}
+
+std::vector<std::wstring> CharactersAnsiLacks(std::wstring_view text) {
+  std::vector<std::wstring> lacking;
+  for (size_t at = 0; at < text.size();) {
+    const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF && text[at + 1] >= 0xDC00 &&
+                      text[at + 1] <= 0xDFFF;
+    const std::wstring character(text.substr(at, pair ? 2 : 1));
+    at += character.size();
+    if (FromAnsi(ToAnsi(character)) != character &&
+        std::find(lacking.begin(), lacking.end(), character) == lacking.end()) {
+      lacking.push_back(character);
+    }
+  }
+  return lacking;
 }
 
 }  // namespace platform

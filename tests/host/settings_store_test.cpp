@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "tests/settings_records.h"
 
 namespace {
 
@@ -62,6 +64,87 @@ TEST(HoldsAnsiSettings, IsFalseForAFileThatOpensWithAByteOrderMark) {
       {"\xFF[", true},      {"x\xFF\xFE", true},
   };
   for (const auto& [bytes, ansi] : cases) EXPECT_EQ(HoldsAnsiSettings(bytes), ansi) << testing::PrintToString(bytes);
+}
+
+// One saved value: a row of the key table, and for an account key the account number (0 for the others).
+struct Value {
+  const SettingsKey* key;
+  int number;
+};
+std::vector<Value> EveryValue() {
+  std::vector<Value> values;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (!key.PerAccount()) values.push_back({&key, 0});
+    for (int n = 1; key.PerAccount() && n <= kAccountCount; ++n) values.push_back({&key, n});
+  }
+  return values;
+}
+std::string Name(const Value& v) { return std::string(v.key->key) + (v.number ? std::to_string(v.number) : ""); }
+
+// `record` with the one value `v` made other than it was, in the way `how` (1 or 2) says.
+AppSettingsRecord Altered(AppSettingsRecord record, const Value& v, int how) {
+  switch (v.key->type) {
+    case SettingsValue::Number:
+      record.*v.key->number += how;
+      break;
+    case SettingsValue::Flag:
+      record.*v.key->flag = !(record.*v.key->flag);
+      break;
+    case SettingsValue::Text:
+    case SettingsValue::Password:
+      (record.*v.key->texts)[v.number] += how == 1 ? L"改" : L"別";
+      break;
+  }
+  return record;
+}
+
+// A save over a file that another program changed since the run read it (a sync tool, a restore) writes what the
+// run changed and what the file still holds as read; what changed only in the file stays as the file has it.
+TEST(ValuesToWrite, LeavesEachValueThatOnlyTheFileChanged) {
+  const AppSettingsRecord loaded = SampleRecord();
+  for (const Value& v : EveryValue()) {
+    for (const bool runChanged : {false, true}) {
+      for (const bool fileChanged : {false, true}) {
+        SCOPED_TRACE(Name(v) + (runChanged ? " run changed" : "") + (fileChanged ? " file changed" : ""));
+        const AppSettingsRecord run = runChanged ? Altered(loaded, v, 1) : loaded;
+        const AppSettingsRecord file = fileChanged ? Altered(loaded, v, 2) : loaded;
+        const SettingsSelection chosen = ValuesToWrite(loaded, run, file);
+        for (const Value& other : EveryValue()) {
+          const bool left = other.key == v.key && other.number == v.number && fileChanged && !runChanged;
+          EXPECT_EQ(chosen.Has(*other.key, other.number), !left) << Name(other);
+        }
+      }
+    }
+  }
+}
+
+// A save writes the values it is given and no other; every other value keeps what the file holds.
+TEST(WriteSettings, WritesOnlyTheChosenValues) {
+  const AppSettingsRecord inFile = SampleRecord();
+  const std::string bytes = WriteSettings("", inFile);
+  for (const Value& v : EveryValue()) {
+    SCOPED_TRACE(Name(v));
+    AppSettingsRecord other = inFile;
+    for (const Value& each : EveryValue()) other = Altered(other, each, 1);
+    SettingsSelection one;
+    one.Add(*v.key, v.number);
+    AppSettingsRecord read;
+    ReadSettings(WriteSettings(bytes, other, one), read);
+    AppSettingsRecord expected = Altered(inFile, v, 1);
+    EXPECT_TRUE(SameSavedValues(read, expected)) << testing::PrintToString(read);
+  }
+  AppSettingsRecord read;
+  ReadSettings(WriteSettings(bytes, AppSettingsRecord{}, SettingsSelection{}), read);
+  EXPECT_TRUE(SameSavedValues(read, inFile));
+}
+
+// The saved fields alone count: the key filter's sets and the client's path are no settings of the file.
+TEST(SameSavedValues, ComparesTheSavedFieldsOnly) {
+  const AppSettingsRecord sample = SampleRecord();
+  AppSettingsRecord unsaved = sample;
+  unsaved.IDKeys = unsaved.PasswordKeys = unsaved.AllowedKeys = unsaved.ClientPath = L"other";
+  EXPECT_TRUE(SameSavedValues(sample, unsaved));
+  for (const Value& v : EveryValue()) EXPECT_FALSE(SameSavedValues(sample, Altered(sample, v, 1))) << Name(v);
 }
 
 }  // namespace

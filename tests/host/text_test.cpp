@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/text/AnsiCode.h"
 #include "platform/text/Text.h"
 
 TEST(AnsiText, RoundTripsShiftJis) {
@@ -11,4 +14,16 @@ TEST(AnsiText, RoundTripsShiftJis) {
   EXPECT_EQ(platform::FromAnsi("\xb6\xc5"), L"ｶﾅ");
   EXPECT_FALSE(platform::FromAnsiStrict("\x81").has_value());
   EXPECT_EQ(platform::FromAnsi("a\x81"), L"a\u30FB");
+}
+
+// What Shift_JIS cannot hold, each character once and whole; what it holds (half-width kana, "♪", the ideographic
+// space, the NEC row's "①", "?" itself) is not named.
+TEST(CharactersAnsiLacks, NamesEachCharacterShiftJisCannotHold) {
+  const std::pair<std::wstring, std::vector<std::wstring>> cases[] = {
+      {L"", {}},        {L"東風 太郎", {}},  {L"ﾊﾝｶｸ♪\u3000①?", {}},
+      {L"한", {L"한"}}, {L"🀄麻雀🀄", {L"🀄"}}, {L"a한b🀄é한", {L"한", L"🀄", L"é"}},
+  };
+  for (const auto& [text, lacking] : cases) {
+    EXPECT_EQ(platform::CharactersAnsiLacks(text), lacking) << platform::ToAnsi(text);
+  }
 }
