@@ -159,9 +159,8 @@ std::wstring WithoutLongPrefix(std::wstring path) {
 class SystemOps final : public PrivateFileOps {
  public:
   std::wstring FinalPath(const std::wstring& path) override {
-    // Only a link is followed: any other path stays as it is spelled.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+    // Opened without access, which no other program's sharing refuses. Wine shows a Unix symbolic link as a plain
+    // file, not as a reparse point, so the file's own answer decides and not its attributes.
     const UniqueFile file(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) return path;
     const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, VOLUME_NAME_DOS);
