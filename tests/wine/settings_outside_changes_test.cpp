@@ -12,7 +12,15 @@
 
 namespace {
 
-using SettingsOutside = SettingsFolderTest;
+class SettingsOutside : public SettingsFolderTest {
+ protected:
+  // What "config.ini" holds now, read apart from the run's own record.
+  AppSettingsRecord InFile() const {
+    AppSettingsRecord record;
+    ReadSettings(ReadBytes(L"config.ini").value_or(""), record);
+    return record;
+  }
+};
 
 struct MappedView {
   void operator()(void* view) const { UnmapViewOfFile(view); }
@@ -52,27 +60,29 @@ TEST_F(SettingsOutside, AFileThatAppearedOrChangedSinceTheStartKeepsWhatTheRunNe
     AppSettings.AccountName[2] = L"今回の名前";
     AppSettings.WindowX = 1440;
     ASSERT_TRUE(SaveConfig());
-
-    AppSettings = {};
-    LoadConfig();
+    const AppSettingsRecord first = InFile();
     for (int n = 1; n <= kAccountCount; ++n) {
       SCOPED_TRACE(n);
-      EXPECT_EQ(AppSettings.AccountName[n], n == 2 ? L"今回の名前" : L"同期" + std::to_wstring(n));
-      EXPECT_EQ(AppSettings.AccountID[n], L"sync" + std::to_wstring(n));
-      EXPECT_EQ(AppSettings.AccountPass[n], L"pw" + std::to_wstring(n));
+      EXPECT_EQ(first.AccountName[n], n == 2 ? L"今回の名前" : L"同期" + std::to_wstring(n));
+      EXPECT_EQ(first.AccountID[n], L"sync" + std::to_wstring(n));
+      EXPECT_EQ(first.AccountPass[n], L"pw" + std::to_wstring(n));
     }
-    EXPECT_EQ(AppSettings.TimeOutSec, 33);
-    EXPECT_EQ(AppSettings.WindowX, 1440);
+    EXPECT_EQ(first.TimeOutSec, 33);
+    EXPECT_EQ(first.WindowX, 1440);
 
-    // What the run now holds is its own: the next save writes it, and the file's again where only the file changed.
-    WriteBytes(L"config.ini", ReadBytes(L"config.ini").value_or("") + "[WindowPosition]\r\nY=99\r\n");
+    // What the run saved is what it holds now: a value the file changed after that save, and the run did not, stays
+    // as the file has it at the next save (the second save of a close that waited for a sign-in).
+    std::string saved = ReadBytes(L"config.ini").value_or("");
+    const size_t x = saved.find("X=1440");
+    ASSERT_NE(x, std::string::npos);
+    WriteBytes(L"config.ini", saved.replace(x, 6, "X=99"));
     AppSettings.AccountName[1] = L"次";
     ASSERT_TRUE(SaveConfig());
-    AppSettings = {};
-    LoadConfig();
-    EXPECT_EQ(AppSettings.AccountName[1], L"次");
-    EXPECT_EQ(AppSettings.AccountName[2], L"今回の名前");
-    EXPECT_EQ(AppSettings.WindowX, 1440);
+    const AppSettingsRecord second = InFile();
+    EXPECT_EQ(second.AccountName[1], L"次");
+    EXPECT_EQ(second.AccountName[2], L"今回の名前");
+    EXPECT_EQ(second.AccountName[3], L"同期3");
+    EXPECT_EQ(second.WindowX, 99);
   }
 }
 
