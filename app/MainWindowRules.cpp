@@ -12,13 +12,13 @@ std::wstring SettingsNotSavedMessage(std::wstring_view folder) {
          L"設定を残すには、ミルノアをフォルダごと、書き込めるフォルダへ移してください。";
 }
 
-std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, std::uint64_t tooLongOver) {
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, unsigned limitMegabytes) {
   const std::wstring name(file);
   const std::wstring remedy =
-      tooLongOver != 0 ? name + L" が大きすぎます（" + std::to_wstring(tooLongOver / (1024 * 1024)) +
-                             L" MB まで）。\n" + name + L" を直すか削除してから、起動し直してください。"
-                       : name + L" を開いているプログラムを閉じてから、起動し直してください。\n直らないときは、" +
-                             name + L" を直すか削除してください。";
+      limitMegabytes != 0 ? name + L" が大きすぎます（" + std::to_wstring(limitMegabytes) + L" MB まで）。\n" + name +
+                                L" を直すか削除してから、起動し直してください。"
+                          : name + L" を開いているプログラムを閉じてから、起動し直してください。\n直らないときは、" +
+                                name + L" を直すか削除してください。";
   return L"「" + std::wstring(folder) + L"」の " + name +
          L" を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n" + remedy;
 }

@@ -15,8 +15,8 @@ std::int32_t RestoredListIndex(std::int32_t index, int count);
 // itself after kUnsavedNoticeMs, so that an exit nobody watches (after a sign-in) still ends.
 std::wstring SettingsNotSavedMessage(std::wstring_view folder);
 // Told instead when the settings file `file` in `folder` exists but could not be read, or is longer than
-// `tooLongOver` bytes (0 when that is not why): the run has the defaults and saves nothing over it.
-std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, std::uint64_t tooLongOver = 0);
+// `limitMegabytes` (0 when that is not why): the run has the defaults and saves nothing over it.
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, unsigned limitMegabytes = 0);
 inline constexpr unsigned kUnsavedNoticeMs = 30000;
 
 enum class KeyCommand { None, Connect, UserDialog };

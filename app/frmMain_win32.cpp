@@ -318,7 +318,7 @@ bool frmMain::SaveSettings() {
 void frmMain::TellSettingsNotSaved() { TellOnce(SettingsNotSavedMessage(SettingsFolder())); }
 
 void frmMain::TellSettingsNotRead(std::wstring_view file) {
-  TellOnce(SettingsNotReadMessage(SettingsFolder(), file, UnreadSettingsFileTooLong() ? kMaxSettingsFileBytes : 0));
+  TellOnce(SettingsNotReadMessage(SettingsFolder(), file, UnreadSettingsFileLimitMegabytes()));
 }
 
 void frmMain::TellOnce(const std::wstring& message) {

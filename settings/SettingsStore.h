@@ -12,16 +12,14 @@
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsKeys.h"
 
-// A settings file is read whole, up to this size; a longer one is not read at all.
-inline constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
-
 // Fills every saved field of AppSettings from "config.ini", read whole at one moment; a missing file or key gives
-// the defaults. A file that exists but could not be read, or is longer than kMaxSettingsFileBytes, gives the
+// the defaults. A file that exists but could not be read, or is longer than the 16 MB read whole, gives the
 // defaults and keeps the run out of the file (UnreadSettingsFile). Returns the accounts whose password was kept
 // out, being longer than a save keeps whole (KeepOutLongPasswords).
 std::vector<int> LoadConfig();
-// Writes the saved fields of AppSettings to "config.ini" in one write: every one into a file the run read as it
-// still is, otherwise only those the run changed (ValuesToWrite). False when the file does not hold them now (the
+// Writes the saved fields of AppSettings to "config.ini" in one write: those the run changed and those the file
+// still holds as the run read them (ValuesToWrite), so that what another program put there since is kept; every
+// one into a new file, or when the run has read none. False when the file does not hold them now (the
 // folder or the file takes no writes, the file could not be read, the run is kept out of it); a save that fails
 // leaves the file as it was.
 bool SaveConfig();
@@ -34,8 +32,9 @@ bool SettingsFolderTakesSaves();
 void KeepSettingsFileOut(std::wstring name, bool tooLong = false);
 // The name of the file that kept this run out of "config.ini"; empty while none did. SetSettingsFolder clears it.
 std::wstring UnreadSettingsFile();
-// Whether that file was kept out for its length.
-bool UnreadSettingsFileTooLong();
+// The length up to which a settings file is read, in megabytes, when that file was kept out for being longer; 0
+// when it was not.
+unsigned UnreadSettingsFileLimitMegabytes();
 
 // Which saved values a save writes: each row of kSettingsKeys, an account key once for each account number.
 class SettingsSelection {

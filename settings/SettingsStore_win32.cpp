@@ -10,6 +10,10 @@
 
 namespace {
 
+// A settings file is read whole, up to this size; a longer one is not read at all.
+constexpr unsigned kMaxSettingsFileMegabytes = 16;
+constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{kMaxSettingsFileMegabytes} << 20;
+
 std::wstring g_folder;
 std::wstring g_unread;
 bool g_unreadTooLong = false;
@@ -38,7 +42,9 @@ void KeepSettingsFileOut(std::wstring name, bool tooLong) {
 
 std::wstring UnreadSettingsFile() { return g_unread; }
 
-bool UnreadSettingsFileTooLong() { return !g_unread.empty() && g_unreadTooLong; }
+unsigned UnreadSettingsFileLimitMegabytes() {
+  return !g_unread.empty() && g_unreadTooLong ? kMaxSettingsFileMegabytes : 0;
+}
 
 std::vector<int> LoadConfig() {
   const platform::FileContents contents = platform::ReadWholeFile(ConfigPath(), kMaxSettingsFileBytes);

@@ -1,5 +1,7 @@
 #include "platform/files/Files.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -26,7 +28,7 @@ FileResult WriteInPlace(PrivateFileOps& ops, const std::wstring& path, std::uint
   // A shorter content goes out padded with blanks to the old length, so that a kill before the end is set leaves
   // a blank line after the new keys rather than the tail of the old ones.
   std::string padded = *content;
-  if (padded.size() < current.bytes.size()) padded.resize(current.bytes.size(), ' ');
+  padded.resize(std::max(content->size(), current.bytes.size()), ' ');
   if (file->WriteFromStart(padded) != FileResult::Done) return FileResult::Failed;
   // A file that another program has mapped keeps its length; the padded content is complete as it stands.
   const FileResult ended = file->SetEnd(content->size());

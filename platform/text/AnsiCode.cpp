@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+
+// Where text is UTF-16 (Windows), a high surrogate and the low one after it are one character.
+bool IsSurrogatePair(std::wstring_view two) {
+  return two.size() == 2 && two[0] >= 0xD800 && two[0] <= 0xDBFF && two[1] >= 0xDC00 && two[1] <= 0xDFFF;
+}
+
+}  // namespace
+
 std::int16_t AnsiCode(wchar_t character) {
   const std::string bytes = ToAnsi(std::wstring_view(&character, 1));
   const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
@@ -28,9 +37,8 @@ std::optional<wchar_t> CharacterOfAnsiCode(std::uint16_t code) {
 std::vector<std::wstring> CharactersAnsiLacks(std::wstring_view text) {
   std::vector<std::wstring> lacking;
   for (size_t at = 0; at < text.size();) {
-    const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF && text[at + 1] >= 0xDC00 &&
-                      text[at + 1] <= 0xDFFF;
-    const std::wstring character(text.substr(at, pair ? 2 : 1));
+    const std::wstring_view two = text.substr(at, 2);
+    const std::wstring character(IsSurrogatePair(two) ? two : two.substr(0, 1));
     at += character.size();
     if (FromAnsi(ToAnsi(character)) != character &&
         std::find(lacking.begin(), lacking.end(), character) == lacking.end()) {

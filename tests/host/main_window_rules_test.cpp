@@ -92,7 +92,7 @@ TEST(MainWindowSettingsNotices, SayWhatHappenedAndWhatToDo) {
        L"「D:\\tools」の kavren.ini を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n"
        L"kavren.ini を開いているプログラムを閉じてから、起動し直してください。\n"
        L"直らないときは、kavren.ini を直すか削除してください。"},
-      {SettingsNotReadMessage(L"C:\\ミルノア", L"config.ini", 16 * 1024 * 1024),
+      {SettingsNotReadMessage(L"C:\\ミルノア", L"config.ini", 16),
        L"「C:\\ミルノア」の config.ini を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n"
        L"config.ini が大きすぎます（16 MB まで）。\nconfig.ini を直すか削除してから、起動し直してください。"},
   };

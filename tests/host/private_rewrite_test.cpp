@@ -22,7 +22,8 @@ struct FakeOps final : platform::PrivateFileOps {
   bool ownAndPrivate = true;
   std::wstring linkedTo;                  // the file the path leads to, when it is a link
   FileResult inPlace = FileResult::Done;  // the opening for a write in place
-  std::string inPlaceBytes = "old";       // what the file holds when it is opened so
+  platform::FileContents::State inPlaceState = platform::FileContents::State::Read;
+  std::string inPlaceBytes = "old";  // what the file holds when it is opened so
   FileResult inPlaceWrite = FileResult::Done;
   FileResult inPlaceEnd = FileResult::Done;
 
@@ -52,9 +53,7 @@ struct FakeOps final : platform::PrivateFileOps {
     FakeOps& ops;
     std::wstring path;
     InPlace(FakeOps& o, std::wstring p) : ops(o), path(std::move(p)) {}
-    platform::FileContents Read(std::uint64_t) override {
-      return {platform::FileContents::State::Read, ops.inPlaceBytes};
-    }
+    platform::FileContents Read(std::uint64_t) override { return {ops.inPlaceState, ops.inPlaceBytes}; }
     FileResult WriteFromStart(std::string_view content) override {
       ops.log.push_back(L"write " + path + L" " + std::wstring(content.begin(), content.end()));
       return ops.inPlaceWrite;
@@ -217,12 +216,22 @@ TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
   }
 }
 
-// Nothing that could not be composed is written: the copy goes again.
+// Nothing that could not be composed is written: the copy goes again; in place, the file is left as it was, and
+// so is a file that its own handle could not read whole.
 TEST(PrivateRewrite, ContentThatCannotBeComposedIsNotWritten) {
+  const auto none = [](const std::optional<std::string>&) { return std::optional<std::string>(); };
   FakeOps ops;
-  EXPECT_FALSE(platform::RewritePrivateFile(
-      kFile, 1000, [](const std::optional<std::string>&) { return std::optional<std::string>(); }, ops));
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, none, ops));
   EXPECT_EQ(ops.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kRemove}));
+  FakeOps inPlace;
+  inPlace.creations = {FileResult::Refused};
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, none, inPlace));
+  EXPECT_EQ(inPlace.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen}));
+  FakeOps unread;
+  unread.creations = {FileResult::Refused};
+  unread.inPlaceState = platform::FileContents::State::Unreadable;
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, Compose, unread));
+  EXPECT_EQ(unread.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen}));
 }
 
 // Each try takes a fresh name, and the write goes to the copy that was made.

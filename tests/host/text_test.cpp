@@ -27,3 +27,23 @@ TEST(CharactersAnsiLacks, NamesEachCharacterShiftJisCannotHold) {
     EXPECT_EQ(platform::CharactersAnsiLacks(text), lacking) << platform::ToAnsi(text);
   }
 }
+
+// On Windows text is UTF-16: a character beyond 16 bits is a high surrogate (D800-DBFF) and a low one (DC00-DFFF),
+// named together; a surrogate without its partner is a character of its own ("\uE000" is in the code page's
+// user-defined area, "\uD7FF" is not in the code page).
+TEST(CharactersAnsiLacks, TakesASurrogatePairAsOneCharacter) {
+  using Units = std::wstring;
+  const std::pair<Units, std::vector<Units>> cases[] = {
+      {{wchar_t(0xD800), wchar_t(0xDC00)}, {{wchar_t(0xD800), wchar_t(0xDC00)}}},
+      {{wchar_t(0xDBFF), wchar_t(0xDFFF)}, {{wchar_t(0xDBFF), wchar_t(0xDFFF)}}},
+      {{wchar_t(0xD7FF), wchar_t(0xDC00)}, {{wchar_t(0xD7FF)}, {wchar_t(0xDC00)}}},
+      {{wchar_t(0xDC00), wchar_t(0xDC00)}, {{wchar_t(0xDC00)}}},
+      {{wchar_t(0xD800), wchar_t(0xDBFF)}, {{wchar_t(0xD800)}, {wchar_t(0xDBFF)}}},
+      {{wchar_t(0xD800), wchar_t(0xE000)}, {{wchar_t(0xD800)}}},
+      {{L'a', wchar_t(0xD800)}, {{wchar_t(0xD800)}}},
+  };
+  for (const auto& [text, lacking] : cases) {
+    EXPECT_EQ(platform::CharactersAnsiLacks(text), lacking)
+        << std::hex << static_cast<unsigned>(text[0]) << " " << static_cast<unsigned>(text[1]);
+  }
+}

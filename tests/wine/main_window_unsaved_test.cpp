@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "app/MainWindowRules.h"
-#include "settings/SettingsStore.h"
 #include "platform/Handle_win32.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/read_only_folder.h"
@@ -162,6 +161,8 @@ TEST_F(UnsavedSettings, AnOlderFileHeldAtTheFirstStartIsConvertedAtTheNext) {
 // tells it again, for what the user typed is what goes.
 TEST_F(UnsavedSettings, WhatKeepsTheSettingsOutIsToldAtTheStartAndAgainAtACloseThatLosesChanges) {
   enum class Cause { ReadOnlyFolder, HeldFile, TooLong };
+  // A settings file is read up to 16 MB.
+  constexpr size_t kOver16Megabytes = (size_t{16} << 20) + 1;
   for (const Cause cause : {Cause::ReadOnlyFolder, Cause::HeldFile, Cause::TooLong}) {
     for (const bool changed : {false, true}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(cause)) + (changed ? " changed" : " unchanged"));
@@ -169,7 +170,7 @@ TEST_F(UnsavedSettings, WhatKeepsTheSettingsOutIsToldAtTheStartAndAgainAtACloseT
       ASSERT_TRUE(folder.Ok());
       if (cause == Cause::TooLong) {
         std::ofstream(std::filesystem::path(folder.FilePath(L"config.ini")), std::ios::binary)
-            << "[Users]\r\nName1=" << std::string(kMaxSettingsFileBytes, 'x') << "\r\n";
+            << "[Users]\r\nName1=" << std::string(kOver16Megabytes, 'x') << "\r\n";
       } else {
         folder.Write(L"config.ini", L"[Users]\nName1=一番\n");
       }
@@ -197,7 +198,7 @@ TEST_F(UnsavedSettings, WhatKeepsTheSettingsOutIsToldAtTheStartAndAgainAtACloseT
           EXPECT_EQ(told, SettingsNotReadMessage(folder.Path(), L"config.ini"));
           break;
         case Cause::TooLong:
-          EXPECT_EQ(told, SettingsNotReadMessage(folder.Path(), L"config.ini", kMaxSettingsFileBytes));
+          EXPECT_EQ(told, SettingsNotReadMessage(folder.Path(), L"config.ini", 16));
           break;
       }
       main_ = program_->MainWindow();
