@@ -34,9 +34,9 @@ bool SameValue(const SettingsKey& key, int number, const AppSettingsRecord& a, c
       return a.*key.flag == b.*key.flag;
     case SettingsValue::Text:
     case SettingsValue::Password:
-      return (a.*key.texts)[number] == (b.*key.texts)[number];
+      break;
   }
-  return false;
+  return (a.*key.texts)[number] == (b.*key.texts)[number];
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(CharactersAnsiLacks, TakesASurrogatePairAsOneCharacter) {
   using Units = std::wstring;
   const std::pair<Units, std::vector<Units>> cases[] = {
       {{wchar_t(0xD800), wchar_t(0xDC00)}, {{wchar_t(0xD800), wchar_t(0xDC00)}}},
+      {{wchar_t(0xD800), wchar_t(0xDC00), L'a'}, {{wchar_t(0xD800), wchar_t(0xDC00)}}},
       {{wchar_t(0xDBFF), wchar_t(0xDFFF)}, {{wchar_t(0xDBFF), wchar_t(0xDFFF)}}},
       {{wchar_t(0xD7FF), wchar_t(0xDC00)}, {{wchar_t(0xD7FF)}, {wchar_t(0xDC00)}}},
       {{wchar_t(0xDC00), wchar_t(0xDC00)}, {{wchar_t(0xDC00)}}},
