@@ -94,6 +94,7 @@ inline constexpr int kWorkingCopyTries = 8;
 // that exists but could not be read is never written over. Only a file of the current user that could be made
 // private takes the write itself, and only where no copy can be made in the folder or where the copy cannot take
 // the place of a file held open by another program. Any other failure leaves the file as it was and returns false.
+// The compose is given the file without the blanks that a write in place pads a shorter content with.
 bool RewritePrivateFile(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose,
                         PrivateFileOps& ops = SystemFileOps());
 // Whether a rewrite of `path` could land now: a working copy can be made beside it (and goes again at once), or,

@@ -16,6 +16,7 @@ const std::wstring kFile = L"C:\\folder\\config.ini";
 // Operations that report what a case sets and note what was done.
 struct FakeOps final : platform::PrivateFileOps {
   platform::FileContents::State state = platform::FileContents::State::Read;
+  std::string bytes = "old";          // what the file holds when it is read so
   std::vector<FileResult> creations;  // one per try; Done once they run out
   FileResult write = FileResult::Done;
   FileResult replace = FileResult::Done;
@@ -68,7 +69,7 @@ struct FakeOps final : platform::PrivateFileOps {
   std::wstring FinalPath(const std::wstring& path) override { return linkedTo.empty() ? path : linkedTo; }
   platform::FileContents Read(const std::wstring& path, std::uint64_t) override {
     log.push_back(L"read " + path);
-    return {state, state == platform::FileContents::State::Read ? "old" : ""};
+    return {state, state == platform::FileContents::State::Read ? bytes : ""};
   }
   void RemoveWorkingCopies(const std::wstring& path) override { log.push_back(L"clean " + path); }
   std::wstring NewWorkingCopyName(const std::wstring& path) override { return path + L"." + std::to_wstring(++names); }
@@ -266,6 +267,38 @@ TEST(PrivateRewrite, AWriteInPlaceIsASaveOnceItsPaddedContentIsWholeAndEnded) {
         saved);
     EXPECT_EQ(ops.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen,
                                                   L"write " + kFile + L" new           ", L"end " + kFile + L" at 3"}));
+  }
+}
+
+// What a later save composes from is the file without the padding of an earlier write in place after its last
+// line, whether the file stands padded (it was mapped) or a kill cut that write off before its end was set; the
+// copy and the write in place are given the same.
+TEST(PrivateRewrite, ComposesFromTheFileWithoutThePaddingOfAWriteInPlace) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a=1\r\n   ", "a=1\r\n"},
+      {"a=1\n ", "a=1\n"},
+      {std::string("\0a\0\n   ", 7), std::string("\0a\0\n", 4)},   // UTF-16 BE
+      {std::string("a\0\n\0    ", 8), std::string("a\0\n\0", 4)},  // UTF-16 LE
+      {"a=1\r\n", "a=1\r\n"},
+      {"a=1   ", "a=1   "},            // blanks that end a line of the file's own
+      {"a=1\r\n  x ", "a=1\r\n  x "},  // a last line that is not blanks alone
+      {"   ", "   "},
+      {"", ""},
+  };
+  for (const auto& [file, composedFrom] : cases) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(file) + (inPlace ? " in place" : ""));
+      FakeOps ops;
+      ops.bytes = ops.inPlaceBytes = file;
+      if (inPlace) ops.creations = {FileResult::Refused};
+      std::optional<std::string> given;
+      const auto compose = [&](const std::optional<std::string>& current) {
+        given = current;
+        return std::optional<std::string>("new");
+      };
+      EXPECT_TRUE(platform::RewritePrivateFile(kFile, 1000, compose, ops));
+      EXPECT_EQ(given, composedFrom);
+    }
   }
 }
 
