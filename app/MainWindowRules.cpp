@@ -7,12 +7,20 @@ std::wstring AccountRowText(int number, std::wstring_view name) {
 std::int32_t RestoredListIndex(std::int32_t index, int count) { return index >= 0 && index < count ? index : 1; }
 
 std::wstring SettingsNotSavedMessage(std::wstring_view folder) {
-  return L"「" + std::wstring(folder) + L"」に設定を保存できません。\n今回の設定は、終了すると失われます。";
+  return L"「" + std::wstring(folder) +
+         L"」に設定を保存できません。\n今回の設定は、終了すると失われます。\n"
+         L"設定を残すには、ミルノアをフォルダごと、書き込めるフォルダへ移してください。";
 }
 
-std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file) {
-  return L"「" + std::wstring(folder) + L"」の " + std::wstring(file) +
-         L" を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。";
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, unsigned limitMegabytes) {
+  const std::wstring name(file);
+  const std::wstring remedy =
+      limitMegabytes != 0 ? name + L" が大きすぎます（" + std::to_wstring(limitMegabytes) + L" MB まで）。\n" + name +
+                                L" を直すか削除してから、起動し直してください。"
+                          : name + L" を開いているプログラムを閉じてから、起動し直してください。\n直らないときは、" +
+                                name + L" を直すか削除してください。";
+  return L"「" + std::wstring(folder) + L"」の " + name +
+         L" を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n" + remedy;
 }
 
 StatusText WaitingFor(LoginWait wait) {

@@ -13,12 +13,12 @@ std::wstring AccountRowText(int number, std::wstring_view name);
 // A list index restored from the settings: kept when it names an entry of a list of `count`, otherwise 1.
 std::int32_t RestoredListIndex(std::int32_t index, int count);
 
-// Told once a run when the settings cannot be saved in `folder`; the box closes by itself after
-// kUnsavedNoticeMs, so that an exit nobody watches (after a sign-in) still ends.
+// Told when the settings cannot be saved in `folder` (found at start, or by the close's save); the box closes by
+// itself after kUnsavedNoticeMs, so that an exit nobody watches (after a sign-in) still ends.
 std::wstring SettingsNotSavedMessage(std::wstring_view folder);
-// Told instead, once a run, when the settings file `file` in `folder` exists but could not be read: the run has
-// the defaults and saves nothing over it.
-std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file);
+// Told instead when the settings file `file` in `folder` exists but could not be read, or is longer than
+// `limitMegabytes` (0 when that is not why): the run has the defaults and saves nothing over it.
+std::wstring SettingsNotReadMessage(std::wstring_view folder, std::wstring_view file, unsigned limitMegabytes = 0);
 inline constexpr unsigned kUnsavedNoticeMs = 30000;
 
 // The status line (lblStatus, kStatusWidth twips wide, which each text fits at every DPI) and what the icon's tip

@@ -11,6 +11,7 @@
 #include "login/clsLogin.h"
 #include "platform/forms/Forms.h"
 #include "platform/shell/TrayIcon_win32.h"
+#include "settings/AppSettings.h"
 
 class frmMain final : public platform::Form, private LoginEvents {
  public:
@@ -58,11 +59,13 @@ class frmMain final : public platform::Form, private LoginEvents {
   // The close's saving: the chosen server and account and the window's place into AppSettings, then the file.
   // False when the file does not hold them.
   bool SaveSettings();
-  // Tells the user, once a run, that the settings of this run cannot be kept in the program's folder, or that the
-  // settings file `file` could not be read and so this run keeps out of it (one of the two, the first that comes).
+  // Tells the user that the settings of this run cannot be kept in the program's folder, or that the settings file
+  // `file` could not be read and so this run keeps out of it: once (the first that comes), and again at the close
+  // when the run has changed the settings since (Tell).
   void TellSettingsNotSaved();
   void TellSettingsNotRead(std::wstring_view file);
   void TellOnce(const std::wstring& message);
+  void Tell(const std::wstring& message);
   // The program's modal window in front of the main window (a dialog or a message box, which disable the main
   // window), the main window itself when none of them can be found; null when no modal window is open.
   platform::NativeWindow ModalWindow() const;
@@ -90,6 +93,8 @@ class frmMain final : public platform::Form, private LoginEvents {
   std::optional<platform::TrayIcon> TrayIconData;  // from AddTrayIcon on
   bool blnCloseAfterStartUp = false;               // a close request came while the start-up was still running
   bool blnSessionEnded = false;  // saved for the end of the session: no second save while Windows ends us
-  bool blnNotSavedTold = false;  // the user knows that this run's settings cannot be saved
   std::wstring trayTip_;         // the icon's next tip, while its message is on its way
+  // The user knows that this run's settings cannot be saved: what was said, and the settings at that moment.
+  std::wstring toldMessage_;
+  std::optional<AppSettingsRecord> toldSettings_;
 };

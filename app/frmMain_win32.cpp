@@ -120,7 +120,12 @@ void frmMain::Form_Load() {
     TellPasswordsKeptOut(LoadConfig());
     TellSettingsFileInUtf8();
   }
-  if (const std::wstring unread = UnreadSettingsFile(); !unread.empty()) TellSettingsNotRead(unread);
+  if (const std::wstring unread = UnreadSettingsFile(); !unread.empty()) {
+    TellSettingsNotRead(unread);
+  } else if (!toldSettings_ && !SettingsFolderTakesSaves()) {
+    // Now, before the user types accounts that the close could not keep.
+    TellSettingsNotSaved();
+  }
   StartupStep("instance test, servers, settings read");
   CenterForm();
   AddTrayIcon();
@@ -314,7 +319,15 @@ void frmMain::Form_QueryUnload(bool& cancel) {
     cancel = true;
     return;
   }
-  if (!blnSessionEnded && !SaveSettings()) TellSettingsNotSaved();
+  // Told at start already, the user hears it again when this run has changed what the close cannot keep.
+  const bool changedSinceTold = toldSettings_ && !SameSavedValues(*toldSettings_, AppSettings);
+  if (!blnSessionEnded && !SaveSettings()) {
+    if (changedSinceTold) {
+      Tell(toldMessage_);
+    } else {
+      TellSettingsNotSaved();
+    }
+  }
   TrayIconData->Remove();
 }
 
@@ -328,11 +341,17 @@ bool frmMain::SaveSettings() {
 
 void frmMain::TellSettingsNotSaved() { TellOnce(SettingsNotSavedMessage(SettingsFolder())); }
 
-void frmMain::TellSettingsNotRead(std::wstring_view file) { TellOnce(SettingsNotReadMessage(SettingsFolder(), file)); }
+void frmMain::TellSettingsNotRead(std::wstring_view file) {
+  TellOnce(SettingsNotReadMessage(SettingsFolder(), file, UnreadSettingsFileLimitMegabytes()));
+}
 
 void frmMain::TellOnce(const std::wstring& message) {
-  if (blnNotSavedTold) return;
-  blnNotSavedTold = true;
+  if (!toldSettings_) Tell(message);
+}
+
+void frmMain::Tell(const std::wstring& message) {
+  toldMessage_ = message;
+  toldSettings_ = AppSettings;
   platform::ShowMessage(message, kApplicationTitle, platform::MessageIcon::Warning, platform::MessageScope::Program,
                         kUnsavedNoticeMs);
 }

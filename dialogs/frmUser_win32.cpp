@@ -1,11 +1,14 @@
 #include "dialogs/frmUser.h"
 
 #include "platform/forms/FormPlacement.h"
+#include "dialogs/AccountNames.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
 #include "platform/Secret.h"
 #include "platform/forms/UI.h"
+#include "platform/text/AnsiCode.h"
+#include "res/product.h"
 #include "settings/PasswordScrambler.h"
 
 namespace {
@@ -123,6 +126,15 @@ void frmUser::txtTimeOut_LostFocus() {
 void frmUser::chkTimeout_Click() { txtTimeOut.Enabled(chkTimeout.Value()); }
 
 void frmUser::cmdOK_Click() {
+  // Said while the user still sees the name, before the settings file turns what it cannot keep into "?". The ID
+  // and password boxes take only ASCII letters and digits.
+  for (int r = 0; r < kAccountCount; ++r) {
+    const std::vector<std::wstring> lacking = platform::CharactersAnsiLacks(txtUserName[r].Text());
+    if (lacking.empty()) continue;
+    platform::ShowMessage(UnstorableNameMessage(r + 1, lacking), kApplicationTitle, platform::MessageIcon::Warning);
+    txtUserName[r].SetFocus();
+    return;
+  }
   for (int r = 0; r < kAccountCount; ++r) {
     AppSettings.AccountName[r + 1] = txtUserName[r].Text();
     AppSettings.AccountID[r + 1] = txtUserID[r].Text();

@@ -19,10 +19,7 @@ Conversion KeepOut() {
 }  // namespace
 
 Conversion MigrateOldConfig() {
-  // Where no "config.ini" can be written, a conversion would announce itself again at every start.
-  if (!SettingsFolderKeepsSettings() || platform::FileExists(SettingsFilePath(L"config.ini"))) {
-    return Conversion::None;
-  }
+  if (platform::FileExists(SettingsFilePath(L"config.ini"))) return Conversion::None;
   if (!platform::FileExists(SettingsFilePath(L"kavren.ini"))) return Conversion::None;
   // Announcing a conversion that cannot happen would only repeat at every start; a file that could not be read is
   // tried again at the next start.

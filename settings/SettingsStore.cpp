@@ -14,6 +14,31 @@ constexpr size_t kFlagValueBytes = 6;
 
 std::string AccountKey(const SettingsKey& key, int number) { return std::string(key.key) + std::to_string(number); }
 
+// Runs `each` for every saved value: the key, with 0, or an account key with each account number.
+template <typename Each>
+void ForEachValue(Each each) {
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (!key.PerAccount()) {
+      each(key, 0);
+      continue;
+    }
+    for (int n = 1; n <= kAccountCount; ++n) each(key, n);
+  }
+}
+
+bool SameValue(const SettingsKey& key, int number, const AppSettingsRecord& a, const AppSettingsRecord& b) {
+  switch (key.type) {
+    case SettingsValue::Number:
+      return a.*key.number == b.*key.number;
+    case SettingsValue::Flag:
+      return a.*key.flag == b.*key.flag;
+    case SettingsValue::Text:
+    case SettingsValue::Password:
+      break;
+  }
+  return (a.*key.texts)[number] == (b.*key.texts)[number];
+}
+
 }  // namespace
 
 std::wstring TrimTrailingBlanks(std::wstring_view text) {
@@ -57,10 +82,39 @@ void ReadSettings(std::string_view bytes, AppSettingsRecord& record) {
   }
 }
 
-std::string WriteSettings(std::string_view current, const AppSettingsRecord& record, const SettingsKeyFilter& writes) {
+SettingsSelection SettingsSelection::All() {
+  SettingsSelection all;
+  all.chosen_.set();
+  return all;
+}
+
+size_t SettingsSelection::Bit(const SettingsKey& key, int account) {
+  return static_cast<size_t>(&key - kSettingsKeys) * (kAccountCount + 1) + static_cast<size_t>(account);
+}
+
+void SettingsSelection::Add(const SettingsKey& key, int account) { chosen_.set(Bit(key, account)); }
+
+bool SettingsSelection::Has(const SettingsKey& key, int account) const { return chosen_.test(Bit(key, account)); }
+
+SettingsSelection ValuesToWrite(const AppSettingsRecord& loaded, const AppSettingsRecord& run,
+                                const AppSettingsRecord& file) {
+  SettingsSelection chosen;
+  ForEachValue([&](const SettingsKey& key, int number) {
+    if (!SameValue(key, number, loaded, run) || SameValue(key, number, loaded, file)) chosen.Add(key, number);
+  });
+  return chosen;
+}
+
+bool SameSavedValues(const AppSettingsRecord& a, const AppSettingsRecord& b) {
+  bool same = true;
+  ForEachValue([&](const SettingsKey& key, int number) { same = same && SameValue(key, number, a, b); });
+  return same;
+}
+
+std::string WriteSettings(std::string_view current, const AppSettingsRecord& record, const SettingsSelection& which) {
   IniFile file(current);
   const auto write = [&](const SettingsKey& key, int number) {
-    if (writes && !writes(key, number)) return;
+    if (!which.Has(key, number)) return;
     const std::string name = key.PerAccount() ? AccountKey(key, number) : std::string(key.key);
     switch (key.type) {
       case SettingsValue::Number:

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/files/Files.h"
-#include "platform/text/Text.h"
 #include "platform/forms/UI.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
@@ -13,54 +12,55 @@
 namespace {
 
 // A settings file is read whole, up to this size; a longer one is not read at all.
-constexpr std::uint64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+constexpr unsigned kMaxSettingsFileMegabytes = 16;
+constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{kMaxSettingsFileMegabytes} << 20;
 
 std::wstring g_folder;
 std::wstring g_unread;
+bool g_unreadTooLong = false;
 bool g_plainUtf8 = false;
+// What the run read from "config.ini", or last saved there; nothing before either.
+std::optional<AppSettingsRecord> g_held;
 
-// The settings file `name` spelled exactly in the ANSI code page, as the file's path was always given; nothing
-// when the code page cannot spell the folder, not even by its short form (Windows would swap a character for a
-// look-alike and reach another path).
-std::optional<std::string> AnsiSettingsFile(std::wstring_view name) {
-  const std::optional<std::string> folder = platform::ExactAnsiPath(SettingsFolder());
-  if (!folder) return std::nullopt;
-  return *folder + "\\" + platform::ToAnsi(name);
-}
+std::wstring ConfigPath() { return SettingsFilePath(L"config.ini"); }
 
 }  // namespace
 
 void SetSettingsFolder(std::wstring folder) {
   g_folder = std::move(folder);
   g_unread.clear();
+  g_held.reset();
 }
 
 std::wstring SettingsFolder() { return g_folder.empty() ? platform::AppDirectory() : g_folder; }
 
 std::wstring SettingsFilePath(std::wstring_view name) { return SettingsFolder() + L"\\" + std::wstring(name); }
 
-bool SettingsFolderKeepsSettings() { return AnsiSettingsFile(L"config.ini").has_value(); }
-
-void KeepSettingsFileOut(std::wstring name) {
+void KeepSettingsFileOut(std::wstring name, bool tooLong) {
   g_unread = std::move(name);
+  g_unreadTooLong = tooLong;
   ReadSettings("", AppSettings);
 }
 
 std::wstring UnreadSettingsFile() { return g_unread; }
 
+unsigned UnreadSettingsFileLimitMegabytes() {
+  return !g_unread.empty() && g_unreadTooLong ? kMaxSettingsFileMegabytes : 0;
+}
+
 std::vector<int> LoadConfig() {
-  const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
-  const platform::FileContents contents = file ? platform::ReadWholeFile(platform::FromAnsi(*file),
-                                                                         kMaxSettingsFileBytes)
-                                               : platform::FileContents{};
+  const platform::FileContents contents = platform::ReadWholeFile(ConfigPath(), kMaxSettingsFileBytes);
   g_plainUtf8 = IsPlainUtf8(contents.bytes);
-  if (contents.state == platform::FileContents::State::Unreadable) {
-    KeepSettingsFileOut(L"config.ini");
+  if (contents.state == platform::FileContents::State::Unreadable ||
+      contents.state == platform::FileContents::State::TooLong) {
+    KeepSettingsFileOut(L"config.ini", contents.state == platform::FileContents::State::TooLong);
     return {};
   }
   g_unread.clear();
   ReadSettings(contents.bytes, AppSettings);
-  return KeepOutLongPasswords(AppSettings);
+  std::vector<int> keptOut = KeepOutLongPasswords(AppSettings);
+  g_held = AppSettings;
+  return keptOut;
 }
 
 void TellPasswordsKeptOut(const std::vector<int>& accounts) {
@@ -74,12 +74,20 @@ void TellSettingsFileInUtf8() {
 }
 
 bool SaveConfig() {
-  // Nothing is written where the ANSI path would reach another file, nor over a file that could not be read.
-  const std::optional<std::string> file = AnsiSettingsFile(L"config.ini");
-  if (!file || !g_unread.empty()) return false;
-  // Spelled as the ANSI path spells it, so that the working copy beside it is spelled exactly too.
-  return platform::RewritePrivateFile(platform::FromAnsi(*file), kMaxSettingsFileBytes,
-                                      [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-                                        return WriteSettings(current.value_or(""), AppSettings);
-                                      });
+  // Nothing is written over a file that could not be read.
+  if (!g_unread.empty()) return false;
+  const bool saved = platform::RewritePrivateFile(
+      ConfigPath(), kMaxSettingsFileBytes,
+      [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+        if (!current || !g_held) return WriteSettings(current.value_or(""), AppSettings);
+        // A file that appeared or changed since the run read it keeps what the run never held.
+        AppSettingsRecord file;
+        ReadSettings(*current, file);
+        KeepOutLongPasswords(file);
+        return WriteSettings(*current, AppSettings, ValuesToWrite(*g_held, AppSettings, file));
+      });
+  if (saved) g_held = AppSettings;
+  return saved;
 }
+
+bool SettingsFolderTakesSaves() { return g_unread.empty() && platform::CanRewritePrivateFile(ConfigPath()); }

@@ -11,9 +11,9 @@
 namespace platform {
 
 // What a file operation met, as far as a rewrite must tell the outcomes apart: a name already taken, a file held
-// open by another program (a sharing violation), an access refused (the folder or the file may not be changed),
-// anything else.
-enum class FileResult { Done, Exists, Shared, Refused, Failed };
+// open by another program (a sharing violation), an access refused (the folder or the file may not be changed), a
+// file that another program has mapped into its memory (whose end cannot be moved), anything else.
+enum class FileResult { Done, Exists, Shared, Refused, Mapped, Failed };
 
 // A whole file read at one moment: its bytes, no such file, a file longer than the bytes that may be read, or a
 // file there that could not be read whole (held without read sharing past the retries, a cloud file not yet
@@ -42,10 +42,26 @@ class WorkingCopy {
   virtual FileResult MoveOver(const std::wstring& path) = 0;
 };
 
+// An existing file opened for reading and writing through one handle, shared as a program that holds it shares it.
+class InPlaceFile {
+ public:
+  virtual ~InPlaceFile() = default;
+  // The whole file, at most `maxBytes` of it.
+  virtual FileContents Read(std::uint64_t maxBytes) = 0;
+  // The whole content in one write from the file's start.
+  virtual FileResult WriteFromStart(std::string_view content) = 0;
+  // Ends the file after `size` bytes.
+  virtual FileResult SetEnd(std::uint64_t size) = 0;
+  virtual FileResult Flush() = 0;
+};
+
 // The file operations that a private rewrite is made of; the rules above them are the same on every system.
 class PrivateFileOps {
  public:
   virtual ~PrivateFileOps() = default;
+  // The file that `path` leads to when it is a link (a symbolic link made with mklink); `path` itself otherwise,
+  // and when there is no such file.
+  virtual std::wstring FinalPath(const std::wstring& path) = 0;
   // The whole of `path`, at most `maxBytes` of it.
   virtual FileContents Read(const std::wstring& path, std::uint64_t maxBytes) = 0;
   // Removes the working copies that saves cut off have left beside `path`; a copy that a save is still writing
@@ -58,9 +74,8 @@ class PrivateFileOps {
   virtual FileResult CreatePrivateCopy(const std::wstring& copy, std::unique_ptr<WorkingCopy>& created) = 0;
   // True when `path` belongs to the current user and is now open to that user, SYSTEM and the Administrators alone.
   virtual bool MakeOwnFilePrivate(const std::wstring& path) = 0;
-  // Rewrites `path` itself through one handle: reads it whole, composes, writes the whole new content in one write
-  // from its start (never first emptied), then sets its end.
-  virtual FileResult WriteInPlace(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose) = 0;
+  // Opens the existing `path` for a write in place.
+  virtual FileResult OpenInPlace(const std::wstring& path, std::unique_ptr<InPlaceFile>& opened) = 0;
 };
 
 // The system's own file operations.
@@ -75,18 +90,17 @@ inline constexpr int kWorkingCopyTries = 8;
 
 // Reads the file `path` (absolute, at most `maxBytes`), composes its new content and writes it into a new private
 // working copy beside it, under a fresh name, which then takes the place of the file in one step. A new file is so
-// private from its first byte. A file that exists but could not be read is never written over. Only a file of the
-// current user that could be made private takes the write itself, and only where no copy can be made in the
-// folder or where the copy cannot take the place of a file held open by another program. Any other failure leaves
-// the file as it was and returns false.
+// private from its first byte. A link is followed: the file it leads to is rewritten, and the link stays. A file
+// that exists but could not be read is never written over. Only a file of the current user that could be made
+// private takes the write itself, and only where no copy can be made in the folder or where the copy cannot take
+// the place of a file held open by another program. Any other failure leaves the file as it was and returns false.
+// The compose is given the file without the blanks that a write in place pads a shorter content with.
 bool RewritePrivateFile(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose,
                         PrivateFileOps& ops = SystemFileOps());
+// Whether a rewrite of `path` could land now: a working copy can be made beside it (and goes again at once), or,
+// in a folder that takes no new files, the file itself opens for writing.
+bool CanRewritePrivateFile(const std::wstring& path, PrivateFileOps& ops = SystemFileOps());
 // The whole file `path` (at most `maxBytes`), tried again while it is held or not yet available.
 FileContents ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes);
-
-// The existing path `path` spelled in the ANSI code page so that it names the same file or folder: as it stands
-// when the code page spells it exactly, otherwise its short (8.3) form when that is spelled exactly; nothing when
-// neither is. (An ANSI function given a look-alike, "\" for "¥" or "e" for "é", would reach another path.)
-std::optional<std::string> ExactAnsiPath(const std::wstring& path);
 
 }  // namespace platform

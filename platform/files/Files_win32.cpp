@@ -42,6 +42,8 @@ FileResult ResultOf(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return FileResult::Refused;
+    case ERROR_USER_MAPPED_FILE:
+      return FileResult::Mapped;
     default:
       return FileResult::Failed;
   }
@@ -120,8 +122,56 @@ class HeldCopy final : public WorkingCopy {
   bool moved_ = false;
 };
 
+class HeldInPlace final : public InPlaceFile {
+ public:
+  explicit HeldInPlace(UniqueFile file) : file_(std::move(file)) {}
+
+  FileContents Read(std::uint64_t maxBytes) override { return ReadToEnd(file_.get(), maxBytes); }
+
+  FileResult WriteFromStart(std::string_view content) override {
+    LARGE_INTEGER start = {};
+    return SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN) && WriteWhole(file_.get(), content)
+               ? FileResult::Done
+               : LastError();
+  }
+
+  FileResult SetEnd(std::uint64_t size) override {
+    LARGE_INTEGER end = {};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(file_.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get()) ? FileResult::Done
+                                                                                                : LastError();
+  }
+
+  FileResult Flush() override { return FlushFileBuffers(file_.get()) ? FileResult::Done : LastError(); }
+
+ private:
+  UniqueFile file_;
+};
+
+// GetFinalPathNameByHandleW answers in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
+std::wstring WithoutLongPrefix(std::wstring path) {
+  constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\", kLocal = L"\\\\?\\";
+  if (path.starts_with(kUnc)) return L"\\\\" + path.substr(kUnc.size());
+  if (path.starts_with(kLocal)) return path.substr(kLocal.size());
+  return path;
+}
+
 class SystemOps final : public PrivateFileOps {
  public:
+  std::wstring FinalPath(const std::wstring& path) override {
+    // Opened without access, which no other program's sharing refuses. Wine shows a Unix symbolic link as a plain
+    // file, not as a reparse point, so the file's own answer decides and not its attributes.
+    const UniqueFile file(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return path;
+    const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, VOLUME_NAME_DOS);
+    if (needed == 0) return path;
+    std::wstring resolved(needed, L'\0');
+    const DWORD got = GetFinalPathNameByHandleW(file.get(), resolved.data(), needed, VOLUME_NAME_DOS);
+    if (got == 0 || got >= needed) return path;
+    resolved.resize(got);
+    return WithoutLongPrefix(std::move(resolved));
+  }
+
   FileContents Read(const std::wstring& path, std::uint64_t maxBytes) override { return ReadWholeFile(path, maxBytes); }
 
   void RemoveWorkingCopies(const std::wstring& path) override {
@@ -168,44 +218,15 @@ class SystemOps final : public PrivateFileOps {
     return relabel && security.SetLabel(relabel.get());
   }
 
-  FileResult WriteInPlace(const std::wstring& path, std::uint64_t maxBytes, const ComposeContent& compose) override {
+  FileResult OpenInPlace(const std::wstring& path, std::unique_ptr<InPlaceFile>& opened) override {
     // Shared as the program that holds it shares it, with reading and writing.
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
     if (!file) return LastError();
-    const FileContents current = ReadToEnd(file.get(), maxBytes);
-    if (current.state != FileContents::State::Read) return FileResult::Failed;
-    const std::optional<std::string> content = compose(current.bytes);
-    if (!content) return FileResult::Failed;
-    // A shorter content goes out padded with blanks to the old length, so that a kill before the end is set
-    // leaves a blank line after the new keys rather than the tail of the old ones.
-    std::string padded = *content;
-    if (padded.size() < current.bytes.size()) padded.resize(current.bytes.size(), ' ');
-    LARGE_INTEGER start = {}, end = {};
-    end.QuadPart = static_cast<LONGLONG>(content->size());
-    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !WriteWhole(file.get(), padded) ||
-        !SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
-        !FlushFileBuffers(file.get())) {
-      return FileResult::Failed;
-    }
+    opened = std::make_unique<HeldInPlace>(std::move(file));
     return FileResult::Done;
   }
 };
-
-std::optional<std::string> ExactAnsi(const std::wstring& text) {
-  // Without best fit, a character the code page lacks becomes its default character, which the way back shows.
-  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int size = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(CP_ACP, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::nullopt;
-  std::string ansi(static_cast<size_t>(needed), '\0');
-  WideCharToMultiByte(CP_ACP, flags, text.data(), size, ansi.data(), needed, nullptr, nullptr);
-  std::wstring back(text.size() + 1, L'\0');
-  const int got = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), needed, back.data(),
-                                      static_cast<int>(back.size()));
-  if (got != size || back.compare(0, text.size(), text) != 0) return std::nullopt;
-  return ansi;
-}
 
 }  // namespace
 
@@ -248,15 +269,6 @@ FileContents ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes) {
     if (tries == kReadTries) return {FileContents::State::Unreadable, {}};
     Sleep(kReadRetryMs);
   }
-}
-
-std::optional<std::string> ExactAnsiPath(const std::wstring& path) {
-  if (std::optional<std::string> exact = ExactAnsi(path)) return exact;
-  const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (needed == 0) return std::nullopt;
-  std::wstring shortPath(needed, L'\0');
-  shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), needed));
-  return ExactAnsi(shortPath);
 }
 
 }  // namespace platform

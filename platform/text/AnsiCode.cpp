@@ -1,10 +1,20 @@
 #include "platform/text/AnsiCode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/Text.h"
 
 namespace platform {
+
+namespace {
+
+// Where text is UTF-16 (Windows), a high surrogate and the low one after it are one character.
+bool IsSurrogatePair(std::wstring_view two) {
+  return two.size() == 2 && two[0] >= 0xD800 && two[0] <= 0xDBFF && two[1] >= 0xDC00 && two[1] <= 0xDFFF;
+}
+
+}  // namespace
 
 std::int16_t AnsiCode(wchar_t character) {
   const std::string bytes = ToAnsi(std::wstring_view(&character, 1));
@@ -22,6 +32,20 @@ std::optional<wchar_t> CharacterOfAnsiCode(std::uint16_t code) {
   // A pair of two single-byte characters ("AB") is no double-byte character.
   if (!text || text->size() != 1) return std::nullopt;
   return (*text)[0];
+}
+
+std::vector<std::wstring> CharactersAnsiLacks(std::wstring_view text) {
+  std::vector<std::wstring> lacking;
+  for (size_t at = 0; at < text.size();) {
+    const std::wstring_view two = text.substr(at, 2);
+    const std::wstring character(IsSurrogatePair(two) ? two : two.substr(0, 1));
+    at += character.size();
+    if (FromAnsi(ToAnsi(character)) != character &&
+        std::find(lacking.begin(), lacking.end(), character) == lacking.end()) {
+      lacking.push_back(character);
+    }
+  }
+  return lacking;
 }
 
 }  // namespace platform

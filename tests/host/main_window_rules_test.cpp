@@ -100,4 +100,25 @@ TEST(MainWindowStatus, EachWaitHasItsOwnTextAndATipTheShellShowsWhole) {
   EXPECT_EQ(TrayTip(kApplicationTitle, WaitingFor(LoginWait::ClientStart)), L"ミルノア - 東風荘の起動を待っています");
 }
 
+// Each settings notice says what happened, to which folder and file, and what the user can do about it.
+TEST(MainWindowSettingsNotices, SayWhatHappenedAndWhatToDo) {
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {SettingsNotSavedMessage(L"C:\\ミルノア"),
+       L"「C:\\ミルノア」に設定を保存できません。\n今回の設定は、終了すると失われます。\n"
+       L"設定を残すには、ミルノアをフォルダごと、書き込めるフォルダへ移してください。"},
+      {SettingsNotReadMessage(L"C:\\ミルノア", L"config.ini"),
+       L"「C:\\ミルノア」の config.ini を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n"
+       L"config.ini を開いているプログラムを閉じてから、起動し直してください。\n"
+       L"直らないときは、config.ini を直すか削除してください。"},
+      {SettingsNotReadMessage(L"D:\\tools", L"kavren.ini"),
+       L"「D:\\tools」の kavren.ini を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n"
+       L"kavren.ini を開いているプログラムを閉じてから、起動し直してください。\n"
+       L"直らないときは、kavren.ini を直すか削除してください。"},
+      {SettingsNotReadMessage(L"C:\\ミルノア", L"config.ini", 16),
+       L"「C:\\ミルノア」の config.ini を読み込めません。\n今回は既定の設定で動き、終了しても設定を保存しません。\n"
+       L"config.ini が大きすぎます（16 MB まで）。\nconfig.ini を直すか削除してから、起動し直してください。"},
+  };
+  for (const auto& [message, expected] : cases) EXPECT_EQ(message, expected);
+}
+
 }  // namespace

@@ -16,11 +16,17 @@ const std::wstring kFile = L"C:\\folder\\config.ini";
 // Operations that report what a case sets and note what was done.
 struct FakeOps final : platform::PrivateFileOps {
   platform::FileContents::State state = platform::FileContents::State::Read;
+  std::string bytes = "old";          // what the file holds when it is read so
   std::vector<FileResult> creations;  // one per try; Done once they run out
   FileResult write = FileResult::Done;
   FileResult replace = FileResult::Done;
   bool ownAndPrivate = true;
-  FileResult inPlace = FileResult::Done;
+  std::wstring linkedTo;                  // the file the path leads to, when it is a link
+  FileResult inPlace = FileResult::Done;  // the opening for a write in place
+  platform::FileContents::State inPlaceState = platform::FileContents::State::Read;
+  std::string inPlaceBytes = "old";  // what the file holds when it is opened so
+  FileResult inPlaceWrite = FileResult::Done;
+  FileResult inPlaceEnd = FileResult::Done;
 
   std::vector<std::wstring> log;
   int names = 0;
@@ -44,9 +50,26 @@ struct FakeOps final : platform::PrivateFileOps {
     }
   };
 
+  struct InPlace final : platform::InPlaceFile {
+    FakeOps& ops;
+    std::wstring path;
+    InPlace(FakeOps& o, std::wstring p) : ops(o), path(std::move(p)) {}
+    platform::FileContents Read(std::uint64_t) override { return {ops.inPlaceState, ops.inPlaceBytes}; }
+    FileResult WriteFromStart(std::string_view content) override {
+      ops.log.push_back(L"write " + path + L" " + std::wstring(content.begin(), content.end()));
+      return ops.inPlaceWrite;
+    }
+    FileResult SetEnd(std::uint64_t size) override {
+      ops.log.push_back(L"end " + path + L" at " + std::to_wstring(size));
+      return ops.inPlaceEnd;
+    }
+    FileResult Flush() override { return FileResult::Done; }
+  };
+
+  std::wstring FinalPath(const std::wstring& path) override { return linkedTo.empty() ? path : linkedTo; }
   platform::FileContents Read(const std::wstring& path, std::uint64_t) override {
     log.push_back(L"read " + path);
-    return {state, state == platform::FileContents::State::Read ? "old" : ""};
+    return {state, state == platform::FileContents::State::Read ? bytes : ""};
   }
   void RemoveWorkingCopies(const std::wstring& path) override { log.push_back(L"clean " + path); }
   std::wstring NewWorkingCopyName(const std::wstring& path) override { return path + L"." + std::to_wstring(++names); }
@@ -61,9 +84,9 @@ struct FakeOps final : platform::PrivateFileOps {
     log.push_back(L"own and private " + path);
     return ownAndPrivate;
   }
-  FileResult WriteInPlace(const std::wstring& path, std::uint64_t, const platform::ComposeContent& compose) override {
-    const std::optional<std::string> content = compose(std::string("old"));
-    log.push_back(L"write " + path + L" " + (content ? std::wstring(content->begin(), content->end()) : L"-"));
+  FileResult OpenInPlace(const std::wstring& path, std::unique_ptr<platform::InPlaceFile>& opened) override {
+    log.push_back(L"open " + path);
+    if (inPlace == FileResult::Done) opened = std::make_unique<InPlace>(*this, path);
     return inPlace;
   }
 };
@@ -83,8 +106,8 @@ std::optional<std::string> Compose(const std::optional<std::string>& current) {
 const std::wstring kCopy = kFile + L".1";
 const std::wstring kClean = L"clean " + kFile, kRead = L"read " + kFile, kCreate = L"create " + kCopy,
                    kWriteCopy = L"write " + kCopy + L" old+new", kReplace = L"replace " + kFile + L" by " + kCopy,
-                   kRemove = L"remove " + kCopy, kOwn = L"own and private " + kFile,
-                   kWriteFile = L"write " + kFile + L" old+new";
+                   kRemove = L"remove " + kCopy, kOwn = L"own and private " + kFile, kOpen = L"open " + kFile,
+                   kWriteFile = L"write " + kFile + L" old+new", kEndFile = L"end " + kFile + L" at 7";
 
 std::vector<FileResult> Taken(int times, FileResult then) {
   std::vector<FileResult> results(static_cast<size_t>(times), FileResult::Exists);
@@ -108,7 +131,7 @@ TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
       {"a folder that takes no new files: the own private file is written",
        [](FakeOps& o) { o.creations = {FileResult::Refused}; },
        true,
-       {kClean, kRead, kCreate, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kOwn, kOpen, kWriteFile, kEndFile}},
       {"no new files, and the file is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.creations = {FileResult::Refused};
@@ -138,11 +161,11 @@ TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
       {"the copy is held by another program at its write",
        [](FakeOps& o) { o.write = FileResult::Shared; },
        true,
-       {kClean, kRead, kCreate, kWriteCopy, kRemove, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kWriteCopy, kRemove, kOwn, kOpen, kWriteFile, kEndFile}},
       {"the file is held by another program",
        [](FakeOps& o) { o.replace = FileResult::Shared; },
        true,
-       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kOpen, kWriteFile, kEndFile}},
       {"the file is held, and it is not the user's or cannot be made private",
        [](FakeOps& o) {
          o.replace = FileResult::Shared;
@@ -150,13 +173,32 @@ TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
        },
        false,
        {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn}},
-      {"the file is held, and the write in place fails",
+      {"the file is held, and it does not open for a write in place",
        [](FakeOps& o) {
          o.replace = FileResult::Shared;
          o.inPlace = FileResult::Failed;
        },
        false,
-       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kWriteFile}},
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kOpen}},
+      {"the file is held, and the write in place fails",
+       [](FakeOps& o) {
+         o.replace = FileResult::Shared;
+         o.inPlaceWrite = FileResult::Failed;
+       },
+       false,
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kOpen, kWriteFile}},
+      {"the file is held, and its end cannot be set",
+       [](FakeOps& o) {
+         o.replace = FileResult::Shared;
+         o.inPlaceEnd = FileResult::Failed;
+       },
+       false,
+       {kClean, kRead, kCreate, kWriteCopy, kReplace, kRemove, kOwn, kOpen, kWriteFile, kEndFile}},
+      {"a link: the file it leads to is rewritten, and the link stays",
+       [](FakeOps& o) { o.linkedTo = L"D:\\synced\\config.ini"; },
+       true,
+       {L"clean D:\\synced\\config.ini", L"read D:\\synced\\config.ini", L"create D:\\synced\\config.ini.1",
+        L"write D:\\synced\\config.ini.1 old+new", L"replace D:\\synced\\config.ini by D:\\synced\\config.ini.1"}},
       {"the file may not be replaced",
        [](FakeOps& o) { o.replace = FileResult::Refused; },
        false,
@@ -175,12 +217,22 @@ TEST(PrivateRewrite, FollowsTheRulesForEveryOutcome) {
   }
 }
 
-// Nothing that could not be composed is written: the copy goes again.
+// Nothing that could not be composed is written: the copy goes again; in place, the file is left as it was, and
+// so is a file that its own handle could not read whole.
 TEST(PrivateRewrite, ContentThatCannotBeComposedIsNotWritten) {
+  const auto none = [](const std::optional<std::string>&) { return std::optional<std::string>(); };
   FakeOps ops;
-  EXPECT_FALSE(platform::RewritePrivateFile(
-      kFile, 1000, [](const std::optional<std::string>&) { return std::optional<std::string>(); }, ops));
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, none, ops));
   EXPECT_EQ(ops.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kRemove}));
+  FakeOps inPlace;
+  inPlace.creations = {FileResult::Refused};
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, none, inPlace));
+  EXPECT_EQ(inPlace.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen}));
+  FakeOps unread;
+  unread.creations = {FileResult::Refused};
+  unread.inPlaceState = platform::FileContents::State::Unreadable;
+  EXPECT_FALSE(platform::RewritePrivateFile(kFile, 1000, Compose, unread));
+  EXPECT_EQ(unread.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen}));
 }
 
 // Each try takes a fresh name, and the write goes to the copy that was made.
@@ -194,6 +246,90 @@ TEST(PrivateRewrite, TriesFreshNamesAndWritesTheCopyThatWasMade) {
     EXPECT_EQ(ops.names, saved ? taken + 1 : taken);
     const std::wstring written = L"write " + kFile + L"." + std::to_wstring(taken + 1) + L" old+new";
     EXPECT_EQ(std::count(ops.log.begin(), ops.log.end(), written), saved ? 1 : 0);
+  }
+}
+
+// The write in place ends the file after the new content. A file that another program has mapped into its memory
+// keeps its length (SetEndOfFile fails with ERROR_USER_MAPPED_FILE after the whole write): the content, padded
+// with blanks to the old length, stands complete, and that is a save.
+TEST(PrivateRewrite, AWriteInPlaceIsASaveOnceItsPaddedContentIsWholeAndEnded) {
+  const std::pair<FileResult, bool> cases[] = {
+      {FileResult::Done, true}, {FileResult::Mapped, true}, {FileResult::Refused, false}, {FileResult::Failed, false}};
+  for (const auto& [end, saved] : cases) {
+    SCOPED_TRACE(static_cast<int>(end));
+    FakeOps ops;
+    ops.creations = {FileResult::Refused};
+    ops.inPlaceBytes = "old and longer";
+    ops.inPlaceEnd = end;
+    EXPECT_EQ(
+        platform::RewritePrivateFile(
+            kFile, 1000, [](const std::optional<std::string>&) { return std::optional<std::string>("new"); }, ops),
+        saved);
+    EXPECT_EQ(ops.log, (std::vector<std::wstring>{kClean, kRead, kCreate, kOwn, kOpen,
+                                                  L"write " + kFile + L" new           ", L"end " + kFile + L" at 3"}));
+  }
+}
+
+// What a later save composes from is the file without the padding of an earlier write in place after its last
+// line, whether the file stands padded (it was mapped) or a kill cut that write off before its end was set; the
+// copy and the write in place are given the same.
+TEST(PrivateRewrite, ComposesFromTheFileWithoutThePaddingOfAWriteInPlace) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a=1\r\n   ", "a=1\r\n"},
+      {"a=1\n ", "a=1\n"},
+      {std::string("\0a\0\n   ", 7), std::string("\0a\0\n", 4)},   // UTF-16 BE
+      {std::string("a\0\n\0    ", 8), std::string("a\0\n\0", 4)},  // UTF-16 LE
+      {"a=1\r\n", "a=1\r\n"},
+      {"a=1   ", "a=1   "},            // blanks that end a line of the file's own
+      {"a=1\r\n  x ", "a=1\r\n  x "},  // a last line that is not blanks alone
+      {"   ", "   "},
+      {"", ""},
+  };
+  for (const auto& [file, composedFrom] : cases) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(file) + (inPlace ? " in place" : ""));
+      FakeOps ops;
+      ops.bytes = ops.inPlaceBytes = file;
+      if (inPlace) ops.creations = {FileResult::Refused};
+      std::optional<std::string> given;
+      const auto compose = [&](const std::optional<std::string>& current) {
+        given = current;
+        return std::optional<std::string>("new");
+      };
+      EXPECT_TRUE(platform::RewritePrivateFile(kFile, 1000, compose, ops));
+      EXPECT_EQ(given, composedFrom);
+    }
+  }
+}
+
+// The probe before the user types anything: a copy that can be made (and goes at once), or, where the folder
+// takes no new files, a file of its own that opens for writing.
+TEST(PrivateRewrite, AProbeTellsWhetherARewriteCouldLand) {
+  struct Probe {
+    const char* what;
+    std::vector<FileResult> creations;
+    FileResult inPlace;
+    bool lands;
+    std::vector<std::wstring> log;
+  };
+  const Probe cases[] = {
+      {"a copy is made", {}, FileResult::Done, true, {kCreate, kRemove}},
+      {"a name taken first",
+       {FileResult::Exists},
+       FileResult::Done,
+       true,
+       {kCreate, L"create " + kFile + L".2", L"remove " + kFile + L".2"}},
+      {"no new files, the file opens", {FileResult::Refused}, FileResult::Done, true, {kCreate, kOpen}},
+      {"no new files, the file does not open", {FileResult::Refused}, FileResult::Refused, false, {kCreate, kOpen}},
+      {"the copy fails otherwise", {FileResult::Failed}, FileResult::Done, false, {kCreate}},
+  };
+  for (const Probe& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeOps ops;
+    ops.creations = c.creations;
+    ops.inPlace = c.inPlace;
+    EXPECT_EQ(platform::CanRewritePrivateFile(kFile, ops), c.lands);
+    EXPECT_EQ(ops.log, c.log);
   }
 }
 

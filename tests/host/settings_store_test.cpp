@@ -124,40 +124,6 @@ TEST(ReadSettings, ReadsEachAccountFromItsOwnKeys) {
   }
 }
 
-// A save may write only some keys (what the run read or changed); every other line stays as the file has it.
-TEST(WriteSettings, WritesOnlyTheKeysItIsGiven) {
-  const std::string file = "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n";
-  AppSettingsRecord record;
-  ReadSettings("", record);
-  record.TimeOutSec = 7;
-  record.AccountName[1] = L"a";
-  record.AccountName[3] = L"c";
-  struct FilterCase {
-    const char* what;
-    SettingsKeyFilter writes;
-    std::string written;
-  };
-  const FilterCase cases[] = {
-      {"no key", [](const SettingsKey&, int) { return false; }, file},
-      {"the time-out alone", [](const SettingsKey& key, int) { return key.key == "TimeOutSec"; },
-       "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"},
-      {"the first account's name alone",
-       [](const SettingsKey& key, int account) { return key.key == "Name" && account == 1; },
-       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=a\r\nName3=old\r\nPassWord3=&H205\r\n"},
-      {"the third account: its empty password removes its key",
-       [](const SettingsKey&, int account) { return account == 3; },
-       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=c\r\nID3=\r\n"},
-      {"the shared keys alone", [](const SettingsKey&, int account) { return account == 0; },
-       "[TimeOut]\r\nTimeOutSec=7\r\nTimeOutFlag=False\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"
-       "[LastConnect]\r\nHost=0\r\nUser=0\r\n[WindowPosition]\r\nX=0\r\nY=0\r\n"},
-  };
-  for (const FilterCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(WriteSettings(file, record, c.writes), c.written);
-  }
-  EXPECT_EQ(WriteSettings(file, record, {}), WriteSettings(file, record, [](const SettingsKey&, int) { return true; }));
-}
-
 // Whatever the file held, a save of a record reads back as that record, and a second save changes nothing.
 TEST(WriteSettings, ASaveReadsBackAsItsRecordWhateverTheFileHeld) {
   const std::pair<const char*, std::string> cases[] = {
@@ -183,6 +149,133 @@ TEST(WriteSettings, ASaveReadsBackAsItsRecordWhateverTheFileHeld) {
     EXPECT_EQ(back, record);
     EXPECT_EQ(WriteSettings(once, record), once);
   }
+}
+
+// One saved value: a row of the key table, and for an account key the account number (0 for the others).
+struct Value {
+  const SettingsKey* key;
+  int number;
+};
+std::vector<Value> EveryValue() {
+  std::vector<Value> values;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (!key.PerAccount()) values.push_back({&key, 0});
+    for (int n = 1; key.PerAccount() && n <= kAccountCount; ++n) values.push_back({&key, n});
+  }
+  return values;
+}
+std::string Name(const Value& v) { return std::string(v.key->key) + (v.number ? std::to_string(v.number) : ""); }
+
+// The values of which `chosen` holds, given the key and the account number (0 for a key of no account).
+template <typename Chosen>
+SettingsSelection Selected(Chosen chosen) {
+  SettingsSelection selection;
+  for (const Value& v : EveryValue()) {
+    if (chosen(*v.key, v.number)) selection.Add(*v.key, v.number);
+  }
+  return selection;
+}
+
+// A save may write only some keys (what the run read or changed); every other line stays as the file has it.
+TEST(WriteSettings, WritesOnlyTheKeysItIsGiven) {
+  const std::string file = "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n";
+  AppSettingsRecord record;
+  ReadSettings("", record);
+  record.TimeOutSec = 7;
+  record.AccountName[1] = L"a";
+  record.AccountName[3] = L"c";
+  struct SelectionCase {
+    const char* what;
+    SettingsSelection writes;
+    std::string written;
+  };
+  const SelectionCase cases[] = {
+      {"no key", SettingsSelection{}, file},
+      {"the time-out alone", Selected([](const SettingsKey& key, int) { return key.key == "TimeOutSec"; }),
+       "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"},
+      {"the first account's name alone",
+       Selected([](const SettingsKey& key, int account) { return key.key == "Name" && account == 1; }),
+       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=a\r\nName3=old\r\nPassWord3=&H205\r\n"},
+      {"the third account: its empty password removes its key",
+       Selected([](const SettingsKey&, int account) { return account == 3; }),
+       "[TimeOut]\r\nTimeOutSec=1\r\n[Users]\r\nName1=old\r\nName3=c\r\nID3=\r\n"},
+      {"the shared keys alone", Selected([](const SettingsKey&, int account) { return account == 0; }),
+       "[TimeOut]\r\nTimeOutSec=7\r\nTimeOutFlag=False\r\n[Users]\r\nName1=old\r\nName3=old\r\nPassWord3=&H205\r\n"
+       "[LastConnect]\r\nHost=0\r\nUser=0\r\n[WindowPosition]\r\nX=0\r\nY=0\r\n"},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WriteSettings(file, record, c.writes), c.written);
+  }
+  // Given no selection, a save writes every value.
+  EXPECT_EQ(WriteSettings(file, record),
+            WriteSettings(file, record, Selected([](const SettingsKey&, int) { return true; })));
+}
+
+// `record` with the one value `v` made other than it was, in the way `how` (1 or 2) says.
+AppSettingsRecord Altered(AppSettingsRecord record, const Value& v, int how) {
+  switch (v.key->type) {
+    case SettingsValue::Number:
+      record.*v.key->number += how;
+      break;
+    case SettingsValue::Flag:
+      record.*v.key->flag = !(record.*v.key->flag);
+      break;
+    case SettingsValue::Text:
+    case SettingsValue::Password:
+      (record.*v.key->texts)[v.number] += how == 1 ? L"改" : L"別";
+      break;
+  }
+  return record;
+}
+
+// A save over a file that another program changed since the run read it (a sync tool, a restore) writes what the
+// run changed and what the file still holds as read; what changed only in the file stays as the file has it.
+TEST(ValuesToWrite, LeavesEachValueThatOnlyTheFileChanged) {
+  const AppSettingsRecord loaded = SampleRecord();
+  for (const Value& v : EveryValue()) {
+    for (const bool runChanged : {false, true}) {
+      for (const bool fileChanged : {false, true}) {
+        SCOPED_TRACE(Name(v) + (runChanged ? " run changed" : "") + (fileChanged ? " file changed" : ""));
+        const AppSettingsRecord run = runChanged ? Altered(loaded, v, 1) : loaded;
+        const AppSettingsRecord file = fileChanged ? Altered(loaded, v, 2) : loaded;
+        const SettingsSelection chosen = ValuesToWrite(loaded, run, file);
+        for (const Value& other : EveryValue()) {
+          const bool left = other.key == v.key && other.number == v.number && fileChanged && !runChanged;
+          EXPECT_EQ(chosen.Has(*other.key, other.number), !left) << Name(other);
+        }
+      }
+    }
+  }
+}
+
+// A save writes the values it is given and no other; every other value keeps what the file holds.
+TEST(WriteSettings, WritesOnlyTheChosenValues) {
+  const AppSettingsRecord inFile = SampleRecord();
+  const std::string bytes = WriteSettings("", inFile);
+  for (const Value& v : EveryValue()) {
+    SCOPED_TRACE(Name(v));
+    AppSettingsRecord other = inFile;
+    for (const Value& each : EveryValue()) other = Altered(other, each, 1);
+    SettingsSelection one;
+    one.Add(*v.key, v.number);
+    AppSettingsRecord read;
+    ReadSettings(WriteSettings(bytes, other, one), read);
+    AppSettingsRecord expected = Altered(inFile, v, 1);
+    EXPECT_TRUE(SameSavedValues(read, expected)) << testing::PrintToString(read);
+  }
+  AppSettingsRecord read;
+  ReadSettings(WriteSettings(bytes, AppSettingsRecord{}, SettingsSelection{}), read);
+  EXPECT_TRUE(SameSavedValues(read, inFile));
+}
+
+// The saved fields alone count: the key filter's sets and the client's path are no settings of the file.
+TEST(SameSavedValues, ComparesTheSavedFieldsOnly) {
+  const AppSettingsRecord sample = SampleRecord();
+  AppSettingsRecord unsaved = sample;
+  unsaved.IDKeys = unsaved.PasswordKeys = unsaved.AllowedKeys = unsaved.ClientPath = L"other";
+  EXPECT_TRUE(SameSavedValues(sample, unsaved));
+  for (const Value& v : EveryValue()) EXPECT_FALSE(SameSavedValues(sample, Altered(sample, v, 1))) << Name(v);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <imm.h>
 
+#include "dialogs/AccountNames.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/KeyFilter.h"
 #include "settings/AppSettings.h"
@@ -381,6 +382,42 @@ TEST_F(UserDialogTest, OkStoresEveryBoxAsTypedAndCancelOrTheCloseBoxNothing) {
   expected.AccountPass[5] = L"Y2";
   expected.TimeOutFlag = false;
   EXPECT_EQ(AppSettings, expected);
+}
+
+// A name that the settings file would turn into "?" (Hangul typed, an emoji pasted) is told at OK, naming the
+// characters, and the dialog stays open with the focus in that name, taking nothing until the user has changed it.
+TEST_F(UserDialogTest, OkNamesTheCharactersANameCannotKeepAndStaysOpen) {
+  // The box's whole text; the message box's text when one is there.
+  const auto pressOkAndTakeMessage = [](const UserDialog& d) -> std::wstring {
+    PostMessageW(d.ok, BM_CLICK, 0, 0);
+    const HWND box = WaitForDialog(GetCurrentProcessId(), kProductTitle);
+    if (!box) return L"<no message>";
+    const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
+    EXPECT_TRUE(SendMessageW(GetDlgItem(box, 1088), STM_GETICON, 0, 0)) << "an icon";
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(standin_test::WaitUntilGone(box));
+    return text;
+  };
+  Run([&](const UserDialog& d) {
+    d.Clear(d.name[1]);
+    Type(d.name[1], L"麻雀한");
+    SetClipboardText(L"🀄");
+    SendMessageW(d.name[3], EM_SETSEL, 0, -1);
+    SendMessageW(d.name[3], WM_PASTE, 0, 0);
+    EXPECT_EQ(pressOkAndTakeMessage(d), UnstorableNameMessage(2, {L"한"}));
+    EXPECT_TRUE(IsWindowVisible(d.window)) << "still open";
+    EXPECT_TRUE(WaitForFocus(d.name[1]));
+    EXPECT_EQ(AppSettings.AccountName, before_.AccountName) << "nothing taken yet";
+
+    Type(d.name[1], L"麻雀");
+    EXPECT_EQ(pressOkAndTakeMessage(d), UnstorableNameMessage(4, {L"🀄"}));
+    EXPECT_TRUE(WaitForFocus(d.name[3]));
+    Type(d.name[3], L"四番♪");
+    SendMessageW(d.ok, BM_CLICK, 0, 0);
+    EXPECT_TRUE(d.WaitUntilClosed());
+  });
+  EXPECT_EQ(AppSettings.AccountName[2], L"麻雀");
+  EXPECT_EQ(AppSettings.AccountName[4], L"四番♪");
 }
 
 // What a thread timer runs, in the modal loop of a dialog of this thread.

@@ -2,6 +2,9 @@
 // kept there, and the program works and ends as usual.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+
 #include "app/MainWindowRules.h"
 #include "platform/Handle_win32.h"
 #include "tests/wine/program_process.h"
@@ -30,6 +33,21 @@ class UnsavedSettings : public ProgramTest {
   }
   std::wstring NotSaved() const { return SettingsNotSavedMessage(folder_.Path()); }
   std::wstring NotRead(std::wstring_view file) const { return SettingsNotReadMessage(folder_.Path(), file); }
+  // Names the first account in the user dialog, as the user would, and presses its OK.
+  void NameTheFirstAccount(std::wstring_view name) {
+    Click(Button(L"ﾕｰｻﾞｰ情報管理"));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          dialog = standin_test::FindTopLevel(program_->Pid(), nullptr, L"ﾕｰｻﾞｰ情報");
+          return dialog && IsWindowVisible(dialog);
+        },
+        kWaitMs));
+    const HWND box = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    standin_test::Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Ansi(name).c_str()));
+    standin_test::Send(Control(dialog, L"Button", L"OK"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(standin_test::WaitUntilGone(dialog));
+  }
 };
 
 // The converted account stays for the run instead of the defaults of a missing "config.ini"; the close, whose save
@@ -135,6 +153,69 @@ TEST_F(UnsavedSettings, AnOlderFileHeldAtTheFirstStartIsConvertedAtTheNext) {
   EXPECT_EQ(ListIndex(HostList(main_)), 2);
   CloseByCancel();
   EXPECT_TRUE(folder_.Exists(L"config.ini"));
+}
+
+// What keeps the run's settings out of the file is told at the start, before the user types an account: a folder
+// that takes no writes (found by a working copy made and removed at once), a config.ini held by another program,
+// one too long to be read. Nothing changed, the close says nothing more; an account typed since, and the close
+// tells it again, for what the user typed is what goes.
+TEST_F(UnsavedSettings, WhatKeepsTheSettingsOutIsToldAtTheStartAndAgainAtACloseThatLosesChanges) {
+  enum class Cause { ReadOnlyFolder, HeldFile, TooLong };
+  // A settings file is read up to 16 MB.
+  constexpr size_t kOver16Megabytes = (size_t{16} << 20) + 1;
+  for (const Cause cause : {Cause::ReadOnlyFolder, Cause::HeldFile, Cause::TooLong}) {
+    for (const bool changed : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(cause)) + (changed ? " changed" : " unchanged"));
+      const ProgramFolder folder;
+      ASSERT_TRUE(folder.Ok());
+      if (cause == Cause::TooLong) {
+        std::ofstream(std::filesystem::path(folder.FilePath(L"config.ini")), std::ios::binary)
+            << "[Users]\r\nName1=" << std::string(kOver16Megabytes, 'x') << "\r\n";
+      } else {
+        folder.Write(L"config.ini", L"[Users]\nName1=一番\n");
+      }
+      const std::string before = folder.Bytes(L"config.ini");
+      std::optional<ReadOnlyFolder> readOnly;
+      if (cause == Cause::ReadOnlyFolder) {
+        readOnly.emplace(folder.Path());
+        if (!readOnly->Ok()) GTEST_SKIP() << readOnly->Reason();
+      }
+      std::wstring told;
+      {
+        const platform::UniqueFile holder(cause == Cause::HeldFile
+                                              ? CreateFileW(folder.FilePath(L"config.ini").c_str(), GENERIC_READ, 0,
+                                                            nullptr, OPEN_EXISTING, 0, nullptr)
+                                              : INVALID_HANDLE_VALUE);
+        program_ = ProgramProcess::Start(folder);
+        ASSERT_TRUE(program_);
+        told = TakeMessage(true);
+      }
+      switch (cause) {
+        case Cause::ReadOnlyFolder:
+          EXPECT_EQ(told, SettingsNotSavedMessage(folder.Path()));
+          break;
+        case Cause::HeldFile:
+          EXPECT_EQ(told, SettingsNotReadMessage(folder.Path(), L"config.ini"));
+          break;
+        case Cause::TooLong:
+          EXPECT_EQ(told, SettingsNotReadMessage(folder.Path(), L"config.ini", 16));
+          break;
+      }
+      main_ = program_->MainWindow();
+      ASSERT_TRUE(main_);
+      if (changed) {
+        ASSERT_NO_FATAL_FAILURE(NameTheFirstAccount(L"今回"));
+      }
+      Click(Button(L"ｷｬﾝｾﾙ"));
+      if (changed) {
+        EXPECT_EQ(TakeMessage(true), told);
+      }
+      EXPECT_EQ(program_->WaitForExit(), 0u) << "and no further message";
+      program_.reset();
+      EXPECT_EQ(folder.Bytes(L"config.ini"), before);
+      EXPECT_FALSE(folder.HasWorkingCopy());
+    }
+  }
 }
 
 }  // namespace

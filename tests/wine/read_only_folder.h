@@ -8,17 +8,18 @@
 #include <string>
 
 #include "platform/Handle_win32.h"
+#include "tests/wine/unix_shell.h"
 
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(const std::wstring& folder) : folder_(folder) {
-    unix_ = UnixPath(folder);
+    unix_ = unix_shell::UnixPath(folder);
     if (unix_.empty()) {
       reason_ = "the folder has no Unix path";
       return;
     }
     const std::wstring quoted = L"'" + unix_ + L"'";
-    if (!RunShell(L"mount --bind " + quoted + L" " + quoted + L" && mount -o remount,ro,bind " + quoted) ||
+    if (!unix_shell::Run(L"mount --bind " + quoted + L" " + quoted + L" && mount -o remount,ro,bind " + quoted) ||
         !WaitForWritable(false)) {
       reason_ = "mounting is not allowed here (mount --bind, then remount,ro,bind)";
       Unmount();
@@ -51,31 +52,8 @@ class ReadOnlyFolder {
   }
   void Unmount() {
     // Lazily when a process still has a file open there.
-    RunShell(L"umount '" + unix_ + L"' || umount -l '" + unix_ + L"'");
+    unix_shell::Run(L"umount '" + unix_ + L"' || umount -l '" + unix_ + L"'");
     WaitForWritable(true);
-  }
-  static std::wstring UnixPath(const std::wstring& folder) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* path = toUnix ? toUnix(folder.c_str()) : nullptr;
-    if (!path) return {};
-    std::wstring wide(path, path + strlen(path));  // the test folders' paths are ASCII
-    HeapFree(GetProcessHeap(), 0, path);
-    return wide;
-  }
-  static bool RunShell(const std::wstring& script) {
-    std::wstring commandLine = L"/bin/sh -c \"" + script + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-      return false;
-    }
-    if (started.hThread) CloseHandle(started.hThread);
-    if (started.hProcess) CloseHandle(started.hProcess);
-    return true;
   }
 
   std::wstring folder_;

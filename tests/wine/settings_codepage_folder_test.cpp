@@ -1,6 +1,7 @@
-// Settings in a folder whose name the ANSI code page cannot spell ("¥" and "é" have no place in 932). Windows
-// would hand the profile functions a look-alike ("\" and "e"), which names another folder; the store reaches
-// the right one or none at all, and never writes anywhere else.
+// Settings in a folder whose name the ANSI code page cannot spell ("¥", "é", Hangul and emoji have no place in 932).
+// An ANSI path would be a look-alike ("\" and "e", "?"), which names another folder or none, and on a Windows
+// volume that makes no 8.3 names there is no short name to fall back on (Wine makes one for every name, hashed:
+// "한국" is "__~~~4ND"); the store reaches the folder by its own name, and never writes anywhere else.
 #include <vector>
 
 #include "platform/files/Files.h"
@@ -22,6 +23,7 @@ class UnusualFolder : public SettingsFolderTest {
   // spellings name beside it.
   void Enter(const std::wstring& name, const std::vector<std::wstring>& lookAlikes, int number = 0) {
     parent_ = root_ + L"\\case" + std::to_wstring(number);
+    ASSERT_TRUE(std::filesystem::create_directories(parent_));
     for (const std::wstring& other : lookAlikes)
       ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\" + other));
     folder_ = parent_ + L"\\" + name;
@@ -31,13 +33,6 @@ class UnusualFolder : public SettingsFolderTest {
   void TearDown() override {
     folder_ = root_;
     SettingsFolderTest::TearDown();
-  }
-  // The folder that the ANSI path names, by its long name.
-  static std::wstring LongPath(const std::string& ansi) {
-    const std::wstring path = platform::FromAnsi(ansi);
-    std::wstring longPath(MAX_PATH * 4, L'\0');
-    longPath.resize(GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size())));
-    return longPath;
   }
   // Every file of the case, the look-alikes' folders included, by its path relative to the case's folder.
   std::vector<std::wstring> Files() const {
@@ -55,11 +50,10 @@ struct FolderCase {
   const wchar_t* name;
   std::vector<std::wstring> lookAlikes;
 };
-const FolderCase kFolders[] = {{L"a¥b", {L"a\\b"}}, {L"café", {L"cafe"}}};
+const FolderCase kFolders[] = {{L"a¥b", {L"a\\b"}}, {L"café", {L"cafe"}}, {L"한국", {}}, {L"🀄", {}}};
 
 TEST_F(UnusualFolder, TheCodePageCannotSpellTheseNames) {
-  EXPECT_NE(platform::FromAnsi(platform::ToAnsi(L"a¥b")), L"a¥b");
-  EXPECT_NE(platform::FromAnsi(platform::ToAnsi(L"café")), L"café");
+  for (const FolderCase& c : kFolders) EXPECT_NE(platform::FromAnsi(platform::ToAnsi(c.name)), c.name);
 }
 
 TEST_F(UnusualFolder, SettingsAreKeptInTheFolderItselfAndNowhereElse) {
@@ -67,9 +61,6 @@ TEST_F(UnusualFolder, SettingsAreKeptInTheFolderItselfAndNowhereElse) {
   for (const FolderCase& c : kFolders) {
     SCOPED_TRACE(platform::ToAnsi(c.name));
     Enter(c.name, c.lookAlikes, ++number);
-    const std::optional<std::string> ansi = platform::ExactAnsiPath(folder_);
-    ASSERT_TRUE(ansi) << "its short name";
-    EXPECT_EQ(LongPath(*ansi), folder_) << "the same folder";
 
     // Without a file: the defaults, and the first save creates it here.
     AppSettings.AccountName[1] = L"前";
@@ -101,21 +92,40 @@ TEST_F(UnusualFolder, SettingsAreKeptInTheFolderItselfAndNowhereElse) {
   }
 }
 
-// A folder that has no spelling at all (here: no short name either, since it is not there to have one) keeps no
-// settings: it reads as a missing file, even where its look-alike holds one, and nothing is written anywhere.
-TEST_F(UnusualFolder, NeitherSpellingKeepsNothing) {
+// A config.ini that the user put there before the first start is read, and the close writes it in its place.
+TEST_F(UnusualFolder, AFileThatIsThereIsRead) {
+  int number = 0;
+  for (const FolderCase& c : kFolders) {
+    SCOPED_TRACE(platform::ToAnsi(c.name));
+    Enter(c.name, c.lookAlikes, ++number);
+    WriteBytes(L"config.ini", "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=" + platform::ToAnsi(L"東風") + "\r\n");
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.TimeOutSec, 7);
+    EXPECT_EQ(AppSettings.AccountName[1], L"東風");
+    AppSettings.AccountName[2] = L"二番";
+    EXPECT_TRUE(SaveConfig());
+    AppSettings = {};
+    LoadConfig();
+    EXPECT_EQ(AppSettings.AccountName[2], L"二番");
+    EXPECT_EQ(Files(), std::vector<std::wstring>{std::wstring(c.name) + L"\\config.ini"});
+  }
+}
+
+// A folder that is not there keeps no settings: it reads as a missing file, even where its look-alike holds one,
+// and nothing is written anywhere.
+TEST_F(UnusualFolder, AFolderThatIsNotThereKeepsNothing) {
   parent_ = root_ + L"\\case0";
   ASSERT_TRUE(std::filesystem::create_directories(parent_ + L"\\a\\b"));
   std::ofstream(std::filesystem::path(parent_ + L"\\a\\b\\config.ini"), std::ios::binary)
       << "[TimeOut]\r\nTimeOutSec=7\r\n[Users]\r\nName1=look-alike\r\n";
   SetSettingsFolder(parent_ + L"\\a¥b");
-  EXPECT_FALSE(SettingsFolderKeepsSettings());
   AppSettings.AccountName[1] = L"before";
   LoadConfig();
   EXPECT_EQ(AppSettings.TimeOutSec, kTimeOutSecDefault);
   EXPECT_EQ(AppSettings.AccountName[1], L"");
   AppSettings = SampleRecord();
-  SaveConfig();
+  EXPECT_FALSE(SaveConfig());
   MigrateOldConfig();
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"a\\b\\config.ini"});
   std::ifstream in(std::filesystem::path(parent_ + L"\\a\\b\\config.ini"), std::ios::binary);
