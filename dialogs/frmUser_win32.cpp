@@ -5,7 +5,7 @@
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
 #include "platform/Secret.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 #include "settings/PasswordScrambler.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/Text.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/ThisProgram.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"

@@ -24,6 +24,7 @@
 #include "settings/AppSettings.h"
 #include "tests/wine/login_wine_rig.h"
 #include "settings/PasswordScrambler.h"
+#include "platform/forms/Events.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/standin_process.h"
 #include "tests/wine/uninstall_entry.h"
