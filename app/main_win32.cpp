@@ -4,7 +4,7 @@
 #include "app/StartupTiming.h"
 #include "app/frmMain.h"
 #include "platform/SystemFunction_win32.h"
-#include "platform/forms/UI.h"
+#include "platform/ThisProgram.h"
 
 namespace {
 

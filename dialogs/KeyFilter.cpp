@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 #include "settings/AppSettings.h"
 
 std::int16_t FilterKeyAscii(std::int16_t code) {

@@ -11,7 +11,7 @@
 #include "platform/Program_win32.h"
 #include "platform/text/Text.h"
 #include "platform/files/TextFile.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 
 namespace {
 

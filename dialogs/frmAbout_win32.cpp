@@ -6,7 +6,9 @@
 #include "platform/forms/FormPlacement.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SysInfo.h"
-#include "platform/forms/UI.h"
+#include "platform/ThisProgram.h"
+#include "platform/forms/Fonts.h"
+#include "platform/shell/OpenLink.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "dialogs/KeyFilter.h"
 #include "dialogs/TimeOutSeconds.h"
 #include "platform/Secret.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/text/AnsiCode.h"
 #include "res/product.h"
 #include "settings/PasswordScrambler.h"

@@ -1,6 +1,6 @@
 #include "platform/files/Files.h"
 #include "platform/files/TextFile.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 #include "res/product.h"
 #include "settings/OldConfig.h"
 #include "settings/SettingsStore.h"

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/files/Files.h"
-#include "platform/forms/UI.h"
+#include "platform/ThisProgram.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/text/Text.h"
 #include "res/product.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 
 namespace platform {
 

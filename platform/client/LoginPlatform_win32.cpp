@@ -14,7 +14,9 @@
 #include "platform/Program_win32.h"
 #include "platform/Secret.h"
 #include "platform/text/Text.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Events.h"
+#include "platform/ThisProgram.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The host has no speaker to drive; it counts the beeps so that tests can see a refused key.
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/dpi/Dpi_win32.h"
 #include "platform/forms/FormWindows_win32.h"
 #include "platform/Handle_win32.h"
-#include "platform/forms/UI_win32.h"
+#include "platform/forms/Events_win32.h"
 #include "res/resource.h"
 
 namespace platform {

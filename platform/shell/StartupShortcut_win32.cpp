@@ -11,7 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/Handle_win32.h"
 #include "platform/SystemFunction_win32.h"
-#include "platform/forms/UI.h"
+#include "platform/ThisProgram.h"
 
 namespace platform {
 

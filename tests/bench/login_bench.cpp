@@ -25,6 +25,7 @@
 #include "tests/wine/forwarding_login_platform.h"
 #include "tests/wine/login_wine_rig.h"
 #include "settings/PasswordScrambler.h"
+#include "platform/forms/Events.h"
 #include "tests/wine/program_process.h"
 #include "tests/wine/standin_process.h"
 #include "tests/wine/uninstall_entry.h"

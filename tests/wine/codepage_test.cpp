@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "platform/text/Text.h"
-#include "platform/forms/UI.h"
 
 // Every exchange with the client and the settings files is Shift_JIS; a rig running under another code page
 // would test something else, so it says so loudly.

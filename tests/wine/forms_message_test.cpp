@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/Events.h"
 
 namespace {
 

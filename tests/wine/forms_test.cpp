@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
-#include "platform/forms/UI.h"
+#include "platform/forms/Events.h"
 #include "tests/wine/balloon_tips.h"
 #include "tests/wine/dialogs_rig.h"
 

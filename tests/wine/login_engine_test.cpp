@@ -7,7 +7,7 @@
 #include "login/LoginPace.h"
 #include "forwarding_login_platform.h"
 #include "login_wine_rig.h"
-#include "platform/forms/UI.h"
+#include "platform/ThisProgram.h"
 #include "settings/AppSettings.h"
 #include "standin_process.h"
 #include "uninstall_entry.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/forms/UI.h"
+#include "platform/forms/MessageBox.h"
 
 namespace {
 
