@@ -14,9 +14,16 @@ struct tagCHANGEFILTERSTRUCT;
 
 namespace platform {
 
-// The system's ChangeWindowMessageFilterEx, or a stand-in that records its calls.
+// The system's ChangeWindowMessageFilterEx, or a stand-in that records its calls. The system's functions take the
+// stdcall convention, which only the x86 build knows (the host tests read this header for the main window's
+// members).
+#if defined(__i386__)
 using WindowMessageFilter = int(__stdcall*)(HWND__* window, unsigned message, unsigned long action,
                                             tagCHANGEFILTERSTRUCT* status);
+#else
+using WindowMessageFilter = int (*)(HWND__* window, unsigned message, unsigned long action,
+                                    tagCHANGEFILTERSTRUCT* status);
+#endif
 
 class TrayIcon {
  public:
