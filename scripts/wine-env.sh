@@ -106,7 +106,7 @@ mirunoa_clone_prefix() {
 
 # `count` workers for a parallel ctest run in the folder `pool`: copies of the prefix `from` (w0, w1...), each
 # with its own X display, wineserver and desktop, so that no test sees another's windows, single-instance mark,
-# registry or Startup folder; and pool/resources.json, which names them for ctest's --resource-spec-file.
+# registry or Startup folder; and pool/resources.json, which lists them as the resources ctest hands out.
 # scripts/wine-run runs a test in the worker ctest gives it (MIRUNOA_WORKERS names the pool). With a client folder
 # as `registered`, each worker first holds that client's uninstall entry, as after scripts/run's demo.
 mirunoa_start_workers() {
