@@ -50,11 +50,11 @@ class StatusLineTest : public ProgramTest {
 TEST_F(StatusLineTest, SaysWhatTheRunWaitsForAndGoesWhenItEnds) {
   struct {
     const char* scenario;  // of a client that the run starts
-    std::vector<LoginWait> shown;
+    std::vector<std::wstring_view> shown;
   } const cases[] = {
       // A client slow to start, then to make its dialog; its answer never comes.
-      {"start busy 1500\npress pending\n", {LoginWait::ClientStart, LoginWait::Answer}},
-      {"start delayed 1500\npress pending\n", {LoginWait::ConnectDialog, LoginWait::Answer}},
+      {"start busy 1500\npress pending\n", {L"起動待機中...", L"接続中..."}},
+      {"start delayed 1500\npress pending\n", {L"画面待機中...", L"接続中..."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -63,11 +63,11 @@ TEST_F(StatusLineTest, SaysWhatTheRunWaitsForAndGoesWhenItEnds) {
     const UninstallEntry entry(client.Path());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(Button(L"接続"));
-    for (const LoginWait wait : c.shown) EXPECT_TRUE(Shows(WaitingFor(wait).status)) << static_cast<int>(wait);
+    for (const std::wstring_view text : c.shown) EXPECT_TRUE(Shows(text)) << Ansi(text);
     ASSERT_TRUE(client.WaitForLog("answer pending"));
     Click(Button(L"中断"));
     ASSERT_TRUE(WaitUntil([this] { return Button(L"接続") != nullptr; }, kWaitMs));
-    const HWND status = Control(main_, L"Static", std::wstring(WaitingFor(LoginWait::Answer).status).c_str());
+    const HWND status = Control(main_, L"Static", L"接続中...");
     EXPECT_TRUE(status == nullptr || !IsWindowVisible(status)) << "the line goes with the run";
     CloseByCancel();
     program_.reset();
